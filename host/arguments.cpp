@@ -1,0 +1,128 @@
+#include "arguments.h"
+
+#include <stdint.h>
+
+namespace {
+
+const size_t int32Max = 2147483647u;
+
+/* The number of dimensions fits 32 bits on every host; reading only the
+ * low half also works where a host declares the result as int. */
+unsigned dimensionCount(const mxArray *array)
+{
+    return (unsigned)mxGetNumberOfDimensions(array);
+}
+
+/* A small bounded string builder: never writes past capacity and always
+ * leaves the text terminated. */
+struct Text {
+    char *buffer;
+    size_t capacity;
+    size_t length;
+};
+
+void append(Text *text, const char *s)
+{
+    while (*s && text->length + 1 < text->capacity)
+        text->buffer[text->length++] = *s++;
+    text->buffer[text->length] = '\0';
+}
+
+void appendNumber(Text *text, unsigned long long n)
+{
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = (char)('0' + n % 10);
+        n /= 10;
+    } while (n);
+    char reversed[24];
+    for (int k = 0; k < count; ++k)
+        reversed[k] = digits[count - 1 - k];
+    reversed[count] = '\0';
+    append(text, reversed);
+}
+
+/* "3x4 complex single array", "3-D sparse logical array of 24 elements" */
+void describeArray(const mxArray *array, Text *text)
+{
+    unsigned dims = dimensionCount(array);
+    if (dims <= 2) {
+        appendNumber(text, mxGetM(array));
+        append(text, "x");
+        appendNumber(text, mxGetN(array));
+    } else {
+        appendNumber(text, dims);
+        append(text, "-D");
+    }
+    if (mxIsComplex(array))
+        append(text, " complex");
+    if (mxIsSparse(array))
+        append(text, " sparse");
+    append(text, " ");
+    const char *className = mxGetClassName(array);
+    append(text, className ? className : "unknown");
+    append(text, " array");
+    if (dims > 2) {
+        append(text, " of ");
+        appendNumber(text, mxGetNumberOfElements(array));
+        append(text, " elements");
+    }
+}
+
+[[noreturn]] void raise(ErrorKind kind, const char *given)
+{
+    mexErrMsgIdAndTxt(errorTable[kind].identifier, errorTable[kind].format,
+                      given);
+    /* A host error never returns; stop here should one ever do. */
+    __builtin_trap();
+}
+
+} // namespace
+
+bool isRealFullDoubleMatrix(const mxArray *array)
+{
+    return mxIsDouble(array) && !mxIsComplex(array) && !mxIsSparse(array)
+           && dimensionCount(array) <= 2;
+}
+
+bool fitsKernelGrid(const mxArray *array)
+{
+    return mxGetNumberOfElements(array) <= int32Max
+           && mxGetM(array) <= int32Max && mxGetN(array) <= int32Max;
+}
+
+bool isNonEmptyNumericOrLogical(const mxArray *array)
+{
+    return (mxIsNumeric(array) || mxIsLogical(array))
+           && mxGetNumberOfElements(array) > 0;
+}
+
+bool isRealFullDoubleArray(const mxArray *array, size_t minElements)
+{
+    return mxIsDouble(array) && !mxIsComplex(array) && !mxIsSparse(array)
+           && mxGetNumberOfElements(array) >= minElements;
+}
+
+bool fitsInt32Count(const mxArray *array)
+{
+    return mxGetNumberOfElements(array) <= int32Max;
+}
+
+void raiseForArray(ErrorKind kind, const mxArray *array)
+{
+    char buffer[160];
+    Text text = {buffer, sizeof buffer, 0};
+    buffer[0] = '\0';
+    describeArray(array, &text);
+    raise(kind, buffer);
+}
+
+void raiseForNumber(ErrorKind kind, unsigned long long number)
+{
+    char buffer[32];
+    Text text = {buffer, sizeof buffer, 0};
+    buffer[0] = '\0';
+    appendNumber(&text, number);
+    raise(kind, buffer);
+}

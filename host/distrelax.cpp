@@ -1,0 +1,90 @@
+/* distrelax(PHI, COUNT, [DT EPSILON]) and distrelax(PHI, COUNT,
+ * [DT EPSILON], HELD): the host entry point. It checks the arguments,
+ * copies PHI into the result, runs the kernel on the copy with a snapshot
+ * from the host's allocator, and frees the snapshot. PHI itself is never
+ * written. Inputs after the fourth are ignored. */
+#include <stdint.h>
+
+#include "arguments.h"
+#include "distrelax_kernel.h"
+#include "mex_api.h"
+
+#if defined(_WIN32)
+#define DISTRELAX_EXPORT __declspec(dllexport)
+#else
+#define DISTRELAX_EXPORT __attribute__((visibility("default")))
+#endif
+
+namespace {
+
+/* Raises before anything is allocated or any data is read. */
+void checkArguments(int nrhs, const mxArray *prhs[])
+{
+    if (nrhs < 3)
+        raiseForNumber(errTooFewInputs, nrhs < 0 ? 0u : (unsigned)nrhs);
+    if (!isRealFullDoubleMatrix(prhs[0]))
+        raiseForArray(errBadGrid, prhs[0]);
+    if (!fitsKernelGrid(prhs[0]))
+        raiseForArray(errGridTooLarge, prhs[0]);
+    if (!isNonEmptyNumericOrLogical(prhs[1]))
+        raiseForArray(errBadCount, prhs[1]);
+    if (!isRealFullDoubleArray(prhs[2], 2))
+        raiseForArray(errBadStepBand, prhs[2]);
+    if (nrhs >= 4) {
+        if (!isRealFullDoubleArray(prhs[3], 0))
+            raiseForArray(errBadHeld, prhs[3]);
+        if (!fitsInt32Count(prhs[3]))
+            raiseForArray(errHeldTooLong, prhs[3]);
+    }
+}
+
+/* Truncated toward zero; NaN and values outside 32 bits run nothing. */
+int32_t iterationCount(double count)
+{
+    int32_t iterations;
+    return truncateToInt32(count, &iterations) ? iterations : 0;
+}
+
+} // namespace
+
+extern "C" DISTRELAX_EXPORT void mexFunction(int nlhs, mxArray *plhs[],
+                                             int nrhs, const mxArray *prhs[])
+{
+    (void)nlhs; /* the result always goes to the first slot */
+    checkArguments(nrhs, prhs);
+
+    mxArray *result = mxDuplicateArray(prhs[0]);
+    if (!result)
+        raiseForNumber(errOutOfMemory, mxGetNumberOfElements(prhs[0]));
+    plhs[0] = result;
+    double *values = mxGetPr(result);
+
+    SweepSettings settings;
+    settings.iterations = iterationCount(mxGetScalar(prhs[1]));
+
+    HeldNodeList held = {0, 0};
+    if (nrhs >= 4) {
+        held.entries = mxGetPr(prhs[3]);
+        held.count = (int32_t)mxGetNumberOfElements(prhs[3]);
+    }
+
+    settings.timeStep = mxGetPr(prhs[2])[0];
+    settings.bandWidth = mxGetPr(prhs[2])[1];
+
+    GridView grid;
+    grid.rows = (int32_t)mxGetM(result);
+    grid.cols = (int32_t)mxGetN(result);
+    grid.values = values;
+
+    size_t count = (size_t)grid.rows * (size_t)grid.cols;
+    double *snapshot = (double *)mxCalloc(count, sizeof(double));
+    if (!snapshot && count > 0) {
+        /* Leave nothing behind: the caller gets the error, not a copy. */
+        plhs[0] = 0;
+        mxDestroyArray(result);
+        raiseForNumber(errOutOfMemory, count);
+    }
+
+    relaxGrid(grid, settings, held, snapshot);
+    mxFree(snapshot);
+}

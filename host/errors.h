@@ -1,0 +1,48 @@
+/* Every error the gateway raises: identifier and message. Each message
+ * names the argument and what it must be; the one %s says what was given. */
+#ifndef DISTRELAX_ERRORS_H
+#define DISTRELAX_ERRORS_H
+
+enum ErrorKind {
+    errTooFewInputs,
+    errBadGrid,
+    errGridTooLarge,
+    errBadCount,
+    errBadStepBand,
+    errBadHeld,
+    errHeldTooLong,
+    errOutOfMemory,
+    errorKindCount
+};
+
+struct ErrorInfo {
+    const char *identifier;
+    const char *format;
+};
+
+static const ErrorInfo errorTable[errorKindCount] = {
+    {"distrelax:tooFewInputs",
+     "distrelax needs at least 3 inputs, PHI, COUNT and [DT EPSILON]; "
+     "given %s."},
+    {"distrelax:badGrid",
+     "PHI (input 1) must be a real full double matrix with at most 2 "
+     "dimensions; given %s."},
+    {"distrelax:gridTooLarge",
+     "PHI (input 1) must have at most 2147483647 elements, rows and "
+     "columns; given %s."},
+    {"distrelax:badCount",
+     "COUNT (input 2) must be a non-empty numeric or logical array; "
+     "given %s."},
+    {"distrelax:badStepBand",
+     "[DT EPSILON] (input 3) must be a real full double array with at "
+     "least 2 elements; given %s."},
+    {"distrelax:badHeld",
+     "HELD (input 4) must be a real full double array of 1-based linear "
+     "indices; given %s."},
+    {"distrelax:heldTooLong",
+     "HELD (input 4) must have at most 2147483647 elements; given %s."},
+    {"distrelax:outOfMemory",
+     "distrelax could not allocate its scratch grid of %s doubles."},
+};
+
+#endif

@@ -1,0 +1,147 @@
+/* Internal to the kernel: one column of one sweep, and the scalar node
+ * update that every code path must reproduce to the bit.
+ *
+ * Every function here has internal linkage on purpose: this header is
+ * compiled into translation units built with different instruction-set
+ * flags, and a shared inline definition could be merged by the linker
+ * into the wrong one. */
+#ifndef DISTRELAX_COLUMN_H
+#define DISTRELAX_COLUMN_H
+
+#include <math.h>
+#include <stdint.h>
+
+/* Per-call constants of the node update. */
+struct ColumnParams {
+    double timeStep;
+    double bandWidth;
+    double absBandWidth;
+    int exactSign;       /* bandWidth == 0 */
+    int bandIsFinite;    /* |value| >= |bandWidth| then implies S = +-1 */
+};
+
+/* Computes dst[1 .. rows-2] of one interior column from src, which points
+ * at the same column of the snapshot; its left and right neighbours are
+ * src - rows and src + rows. dst never aliases src. */
+typedef void (*ColumnKernel)(const double *src, double *dst, int32_t rows,
+                             const ColumnParams *params);
+
+void relaxColumnPortable(const double *src, double *dst, int32_t rows,
+                         const ColumnParams *params);
+#if defined(__x86_64__) || defined(__i386__)
+void relaxColumnSse2(const double *src, double *dst, int32_t rows,
+                     const ColumnParams *params);
+void relaxColumnAvx(const double *src, double *dst, int32_t rows,
+                    const ColumnParams *params);
+#endif
+
+/* The kernel of the active path (dispatch.cpp). */
+ColumnKernel activeColumnKernel();
+
+namespace {
+
+inline ColumnParams makeColumnParams(double timeStep, double bandWidth)
+{
+    ColumnParams p;
+    p.timeStep = timeStep;
+    p.bandWidth = bandWidth;
+    p.absBandWidth = fabs(bandWidth);
+    p.exactSign = bandWidth == 0.0;
+    p.bandIsFinite = p.absBandWidth <= 1.79769313486231570815e308;
+    return p;
+}
+
+/* Every NaN the update writes is this one quiet NaN. When two different
+ * NaNs meet in a commutative operation, which one comes out depends on the
+ * operand order the compiler picked; writing one NaN keeps every build and
+ * every path identical to the bit. */
+const double canonicalNaN = __builtin_nan("");
+
+inline double canonical(double v) { return v != v ? canonicalNaN : v; }
+
+inline double positivePart(double x) { return x < 0.0 ? 0.0 : x; }
+inline double negativePart(double x) { return x > 0.0 ? 0.0 : x; }
+
+/* 2*H(x) - 1 inside the open band -1 < x < 1, in the fixed grouping and
+ * with the powers formed as x^3 = x^2*x, x^5 = x^3*x^2, x^7 = x^5*x^2.
+ * A NaN x comes back as itself. */
+inline double bandPolynomial(double x)
+{
+    double x2 = x * x;
+    double x3 = x2 * x;
+    double x5 = x3 * x2;
+    double x7 = x5 * x2;
+    double h = (((105.0 * x - 175.0 * x3) + 147.0 * x5) - 45.0 * x7)
+                   * 0.015625 + 0.5;
+    return h * 2.0 - 1.0;
+}
+
+inline double signOfRatio(double x)
+{
+    if (x >= 1.0)
+        return 1.0;
+    if (x <= -1.0)
+        return -1.0;
+    return bandPolynomial(x);
+}
+
+inline double exactSign(double v)
+{
+    if (v > 0.0)
+        return 1.0;
+    if (v < 0.0)
+        return -1.0;
+    return 0.0;
+}
+
+/* The sign factor, skipping the division where |value| >= |bandWidth|
+ * proves |value/bandWidth| >= 1 (rounding is monotonic and 1 is exact). */
+inline double nodeSign(double c, const ColumnParams *p)
+{
+    if (p->exactSign)
+        return exactSign(c);
+    if (p->bandIsFinite && fabs(c) >= p->absBandWidth)
+        return (c > 0.0) == (p->bandWidth > 0.0) ? 1.0 : -1.0;
+    return signOfRatio(c / p->bandWidth);
+}
+
+/* The new value of one node: phi - dt*S*(G - 1) in the grouping
+ * (dt*S - dt*(S*G)) + phi, where G is the upwind norm that S selects and
+ * the term S*G is 0 when S is 0. Only the selected norm is formed. A NaN
+ * result is written as canonicalNaN. */
+inline double relaxedNode(double c, double up, double down, double left,
+                          double right, const ColumnParams *p)
+{
+    double a = c - up;
+    double b = down - c;
+    double e = c - left;
+    double f = right - c;
+    double s = nodeSign(c, p);
+    double sumSq;
+    if (s > 0.0) {
+        double t1 = positivePart(a), t2 = negativePart(b);
+        double t3 = positivePart(e), t4 = negativePart(f);
+        sumSq = ((t1 * t1 + t2 * t2) + t3 * t3) + t4 * t4;
+    } else {
+        double t1 = negativePart(a), t2 = positivePart(b);
+        double t3 = positivePart(f), t4 = negativePart(e);
+        sumSq = ((t1 * t1 + t2 * t2) + t3 * t3) + t4 * t4;
+    }
+    double term = s == 0.0 ? 0.0 : s * sqrt(sumSq);
+    return canonical((p->timeStep * s - p->timeStep * term) + c);
+}
+
+inline void relaxColumnScalar(const double *src, double *dst, int32_t rows,
+                              int32_t first, int32_t last,
+                              const ColumnParams *p)
+{
+    const double *left = src - rows;
+    const double *right = src + rows;
+    for (int32_t i = first; i <= last; ++i)
+        dst[i] = relaxedNode(src[i], src[i - 1], src[i + 1], left[i],
+                             right[i], p);
+}
+
+} // namespace
+
+#endif

@@ -1,0 +1,81 @@
+/* distrelax kernel: explicit pseudo-time iterations of the level-set
+ * reinitialisation equation  d(phi)/d(tau) = S(phi) * (1 - |grad phi|)
+ * on a column-major 2-D grid of unit spacing.
+ *
+ * The kernel knows nothing of any host. It allocates nothing: the caller
+ * provides the grid and a snapshot buffer of the same size.
+ */
+#ifndef DISTRELAX_KERNEL_H
+#define DISTRELAX_KERNEL_H
+
+#include <stdint.h>
+
+/* The grid: rows x cols doubles, column-major. Node (i, j), counted from
+ * 0, lives at values[i + j*rows]; its host (1-based) index is that plus 1.
+ * Interior nodes have 1 <= i <= rows-2 and 1 <= j <= cols-2. */
+struct GridView {
+    int32_t rows;
+    int32_t cols;
+    double *values;
+};
+
+/* iterations <= 0 runs none; bandWidth 0 selects the exact sign. */
+struct SweepSettings {
+    int32_t iterations;
+    double timeStep;
+    double bandWidth;
+};
+
+/* 1-based linear indices, matched against the interior nodes in sweep
+ * order (row by row) with a cursor that restarts every iteration. Only the
+ * entry at the cursor is compared; an entry that never comes along blocks
+ * all entries after it. entries is not read when count <= 0. */
+struct HeldNodeList {
+    const double *entries;
+    int32_t count;
+};
+
+struct GradientNorms {
+    double gradPlus;  /* for nodes moving outward (S > 0) */
+    double gradMinus; /* for nodes moving inward  (S < 0) */
+};
+
+/* Runs settings.iterations Jacobi sweeps over the interior of grid, in
+ * place. snapshot must hold rows*cols doubles, not overlap grid.values,
+ * and is overwritten. rows*cols must not exceed 2147483647. */
+void relaxGrid(GridView grid, SweepSettings settings, HeldNodeList held,
+               double *snapshot);
+
+/* First-order upwind gradient magnitudes (all four one-sided terms
+ * summed, not the Godunov maximum per axis). */
+GradientNorms upwindGradientNorms(double c, double up, double down,
+                                  double left, double right);
+
+/* Exact sign for bandWidth 0; otherwise 2*H(value/bandWidth) - 1 with the
+ * degree-7 smoothed Heaviside H: exactly +-1 at and beyond the band edge,
+ * NaN when value/bandWidth is NaN. Not clamped: peaks near 1.1066. */
+double smoothedSign(double value, double bandWidth);
+
+/* Truncates toward zero into *out when the result fits 32 signed bits.
+ * Returns 0 (and leaves *out alone) for NaN and out-of-range values. */
+int truncateToInt32(double value, int32_t *out);
+
+/* Code paths of the sweep. The portable one is always available; the
+ * fastest one the CPU supports is chosen once, at first use. */
+enum RelaxPath {
+    relaxPathPortable = 0,
+    relaxPathSse2 = 1,
+    relaxPathAvx = 2
+};
+
+/* The path relaxGrid uses now (choosing it if nothing has yet). */
+RelaxPath relaxActivePath(void);
+
+/* Makes relaxGrid use path from now on. Returns 0, and changes nothing,
+ * when this build or this CPU cannot run it. For tests and benchmarks. */
+int relaxForcePath(RelaxPath path);
+
+/* The name of a path ("portable", "sse2", "avx"). */
+const char *relaxPathName(RelaxPath path);
+
+#endif

@@ -1,0 +1,47 @@
+/* The shared case table: the grids, counts, step and band values and held
+ * lists on which every build of the module is compared byte for byte. */
+#ifndef DISTRELAX_CASE_TABLE_H
+#define DISTRELAX_CASE_TABLE_H
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+struct RelaxCase {
+    std::string name;
+    int32_t rows = 0;
+    int32_t cols = 0;
+    std::vector<double> grid;   /* column-major */
+    double count = 1;           /* input 2, before truncation */
+    double timeStep = 0.5;
+    double bandWidth = 0;
+    bool hasHeld = false;       /* whether a fourth input is passed */
+    int32_t heldRows = 0;       /* shape of the fourth input */
+    int32_t heldCols = 0;
+    std::vector<double> held;
+};
+
+std::vector<RelaxCase> sharedCases();
+
+/* The iteration count the host derives from count (0 when it is NaN or
+ * outside 32 bits), and the held list as the kernel reads it. */
+int32_t caseIterations(const RelaxCase &c);
+
+/* A small deterministic generator, so the table is the same everywhere. */
+struct CaseRandom {
+    uint64_t state;
+    explicit CaseRandom(uint64_t seed) : state(seed) {}
+    uint64_t next();
+    double uniform(double lo, double hi);
+    int32_t below(int32_t n);
+};
+
+/* Values that span signs and zero: uniform reals, exact zeros, small
+ * integers and tiny magnitudes mixed. */
+std::vector<double> mixedGrid(CaseRandom &random, int32_t rows, int32_t cols);
+
+/* A signed distance to a circle, scaled so its gradient is far from 1. */
+std::vector<double> distortedCircle(int32_t rows, int32_t cols, double scale);
+
+#endif

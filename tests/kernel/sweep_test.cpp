@@ -1,0 +1,360 @@
+/* The sweep against its worked numbers and invariants, and every code
+ * path against the straightforward transcription, byte for byte. */
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "case_table.h"
+#include "distrelax_kernel.h"
+#include "reference_sweep.h"
+
+namespace {
+
+std::vector<double> relaxed(int32_t rows, int32_t cols, std::vector<double> grid,
+                            int32_t iterations, double dt, double eps,
+                            const std::vector<double> &held = {})
+{
+    std::vector<double> snapshot(grid.size() + 1, -7.0);
+    GridView g = {rows, cols, grid.data()};
+    SweepSettings s = {iterations, dt, eps};
+    HeldNodeList h = {held.empty() ? nullptr : held.data(), (int32_t)held.size()};
+    relaxGrid(g, s, h, snapshot.data());
+    return grid;
+}
+
+std::vector<double> referenceRelaxed(int32_t rows, int32_t cols, std::vector<double> grid,
+                                     int32_t iterations, double dt, double eps,
+                                     const std::vector<double> &held = {})
+{
+    reference::relax(rows, cols, grid.data(), iterations, dt, eps,
+                     held.empty() ? nullptr : held.data(), (int32_t)held.size());
+    return grid;
+}
+
+bool sameBytes(const std::vector<double> &a, const std::vector<double> &b)
+{
+    return a.size() == b.size()
+           && (a.empty() || memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+/* The first position at which two grids differ in their bytes, or -1. */
+long firstDifference(const std::vector<double> &a, const std::vector<double> &b)
+{
+    for (size_t k = 0; k < a.size() && k < b.size(); ++k)
+        if (memcmp(&a[k], &b[k], sizeof(double)) != 0)
+            return (long)k;
+    return a.size() == b.size() ? -1 : (long)std::min(a.size(), b.size());
+}
+
+std::vector<double> centreGrid()
+{
+    std::vector<double> g(9, 0.0);
+    g[4] = 1.0;
+    return g;
+}
+
+TEST(RelaxGrid, CentreOfThreeByThreeWithExactSign)
+{
+    /* gradPlus is 2 and S is 1: 1 - 0.5*(2 - 1). Taking the larger
+     * one-sided term per axis instead of the sum would give another value. */
+    EXPECT_EQ(relaxed(3, 3, centreGrid(), 1, 0.5, 0)[4], 0.5);
+    /* Now gradPlus is 1 (0.5 + 0.5 split over the axes sums to 1): fixed. */
+    EXPECT_EQ(relaxed(3, 3, centreGrid(), 2, 0.5, 0)[4], 0.5);
+}
+
+TEST(RelaxGrid, CentreOfThreeByThreeWithBand)
+{
+    EXPECT_EQ(relaxed(3, 3, centreGrid(), 1, 0.5, 2)[4], 0.4552001953125);
+}
+
+TEST(RelaxGrid, SignIsRecomputedEveryIteration)
+{
+    /* A centre that changes sign in the first iteration moves the other way
+     * in the second; a frozen sign would keep pushing it down. */
+    std::vector<double> g(9, 0.0);
+    g[4] = 0.25;
+    std::vector<double> ref = referenceRelaxed(3, 3, g, 3, 0.9, 0);
+    std::vector<double> got = relaxed(3, 3, g, 3, 0.9, 0);
+    EXPECT_TRUE(sameBytes(ref, got));
+    /* 0.25 -> 0.25 + 0.9*(1 - 1) ... worked: gradPlus = 0.5, S = 1:
+     * 0.25 - 0.9*(0.5 - 1) = 0.7; then gradPlus = 1.4: 0.7 - 0.9*0.4 = 0.34 */
+    EXPECT_DOUBLE_EQ(relaxed(3, 3, g, 1, 0.9, 0)[4], 0.25 + 0.9 * 0.5);
+}
+
+TEST(RelaxGrid, UnitRampsAreFixedPoints)
+{
+    const double steps[] = {0.5, 0.9, 0.1, 2.0};
+    const double bands[] = {0, 1.5, -0.5, 100, 1e-60};
+    for (double dt : steps)
+        for (double eps : bands) {
+            std::vector<double> rising(9 * 8), falling(6 * 11);
+            for (int j = 0; j < 8; ++j)
+                for (int i = 0; i < 9; ++i)
+                    rising[i + j * 9] = i - 4.0;
+            for (int j = 0; j < 11; ++j)
+                for (int i = 0; i < 6; ++i)
+                    falling[i + j * 6] = 5.0 - j;
+            EXPECT_TRUE(sameBytes(relaxed(9, 8, rising, 4, dt, eps), rising))
+                << "rows, dt " << dt << " eps " << eps;
+            EXPECT_TRUE(sameBytes(relaxed(6, 11, falling, 4, dt, eps), falling))
+                << "columns, dt " << dt << " eps " << eps;
+        }
+}
+
+struct HeldRow {
+    std::vector<double> list;
+    std::vector<int> held;    /* 1-based indices that keep their value */
+    std::vector<int> changed; /* 1-based indices that move */
+};
+
+TEST(RelaxGrid, HeldNodesFollowTheCursorRule)
+{
+    /* Interior nodes of a 4x4 grid are visited in the order 6, 10, 7, 11. */
+    const HeldRow rows[] = {
+        {{}, {}, {6, 7, 10, 11}},
+        {{6, 7, 10}, {6, 7}, {10, 11}},
+        {{6, 10, 7}, {6, 10, 7}, {11}},
+        {{1, 6}, {}, {6, 7, 10, 11}},
+        {{6.9}, {6}, {7, 10, 11}},
+        {{6, 6, 10}, {6}, {7, 10, 11}},
+    };
+    std::vector<double> g(16, 0.0);
+    for (int k : {5, 6, 9, 10})
+        g[k] = 1.0;
+    for (const HeldRow &row : rows) {
+        std::vector<double> out = relaxed(4, 4, g, 1, 0.5, 0, row.list);
+        std::string name = "list of " + std::to_string(row.list.size());
+        for (int k : row.held)
+            EXPECT_EQ(out[k - 1], 1.0) << name << " node " << k;
+        for (int k : row.changed)
+            EXPECT_NE(out[k - 1], 1.0) << name << " node " << k;
+        EXPECT_TRUE(sameBytes(out, referenceRelaxed(4, 4, g, 1, 0.5, 0, row.list))) << name;
+    }
+}
+
+TEST(RelaxGrid, HeldNodesStayHeldInEveryIteration)
+{
+    std::vector<double> g(16, 0.0);
+    for (int k : {5, 6, 9, 10})
+        g[k] = 1.0;
+    std::vector<double> out = relaxed(4, 4, g, 5, 0.5, 0, {6, 10});
+    EXPECT_EQ(out[5], 1.0);
+    EXPECT_EQ(out[9], 1.0);
+}
+
+TEST(RelaxGrid, SmallGridsHaveNoInterior)
+{
+    struct Size { int32_t rows, cols; };
+    const Size sizes[] = {{0, 0}, {1, 1}, {1, 7}, {7, 1}, {2, 2}, {2, 9}, {9, 2}, {0, 5}};
+    CaseRandom random(7);
+    for (const Size &s : sizes) {
+        std::vector<double> g = mixedGrid(random, s.rows, s.cols);
+        EXPECT_TRUE(sameBytes(relaxed(s.rows, s.cols, g, 5, 0.5, 1.5), g))
+            << s.rows << "x" << s.cols;
+    }
+}
+
+TEST(RelaxGrid, ZeroAndNegativeCountsChangeNothing)
+{
+    CaseRandom random(8);
+    std::vector<double> g = mixedGrid(random, 9, 7);
+    for (int32_t count : {0, -1, -100, INT32_MIN}) {
+        std::vector<double> snapshot(g.size(), 3.0);
+        std::vector<double> grid = g;
+        GridView view = {9, 7, grid.data()};
+        relaxGrid(view, SweepSettings{count, 0.5, 1.5}, HeldNodeList{nullptr, 0}, snapshot.data());
+        EXPECT_TRUE(sameBytes(grid, g)) << count;
+    }
+}
+
+TEST(RelaxGrid, BoundaryNeverMoves)
+{
+    CaseRandom random(9);
+    const int32_t M = 23, N = 17;
+    std::vector<double> g = mixedGrid(random, M, N);
+    std::vector<double> out = relaxed(M, N, g, 9, 0.5, 1.5);
+    for (int32_t j = 0; j < N; ++j) {
+        for (int32_t i = 0; i < M; ++i) {
+            if (i == 0 || j == 0 || i == M - 1 || j == N - 1) {
+                EXPECT_EQ(memcmp(&out[i + j * M], &g[i + j * M], 8), 0) << i << "," << j;
+            }
+        }
+    }
+}
+
+TEST(RelaxGrid, ZeroNodeKeepsItsValueWithExactSign)
+{
+    std::vector<double> g = {3, 1, 4, 1, 0, 5, 9, 2, 6};
+    EXPECT_EQ(relaxed(3, 3, g, 1, 0.5, 0)[4], 0.0);
+}
+
+/* A neighbour of enormous magnitude makes the norm that the sign does not
+ * use infinite. The stated rule never multiplies it by the zero factor. */
+TEST(RelaxGrid, InfiniteUnusedNormDoesNotPoisonTheNode)
+{
+    /* Node value 1, S = +1: gradPlus = 1 from the left neighbour; the up
+     * neighbour drives gradMinus to infinity. New value: 1 - 0.5*(1 - 1). */
+    std::vector<double> plus = {0, 1.7e308, 0, 0, 1, 2, 0, 2, 0};
+    /* Mirror image: value -1, S = -1, gradMinus = 1, gradPlus infinite. */
+    std::vector<double> minus = {0, -1.7e308, 0, 0, -1, -2, 0, -2, 0};
+    for (double eps : {0.0, 0.5}) {
+        EXPECT_EQ(relaxed(3, 3, plus, 1, 0.5, eps)[4], 1.0) << eps;
+        EXPECT_EQ(relaxed(3, 3, minus, 1, 0.5, eps)[4], -1.0) << eps;
+    }
+}
+
+/* The degree-7 term overflows far outside a tiny band; a tiny band is an
+ * almost exact sign and must act as one, not turn the grid into NaN. */
+TEST(RelaxGrid, TinyBandActsAsExactSign)
+{
+    CaseRandom random(10);
+    std::vector<double> g = mixedGrid(random, 15, 12);
+    for (double &v : g)
+        if (v != 0 && fabs(v) < 1e-50)
+            v = 1e-50;
+    EXPECT_TRUE(sameBytes(relaxed(15, 12, g, 3, 0.5, 1e-60), relaxed(15, 12, g, 3, 0.5, 0)));
+}
+
+TEST(RelaxGrid, SnapshotIsTheOnlyScratch)
+{
+    /* The grid and snapshot are all the kernel touches: guard words around
+     * both stay intact. */
+    CaseRandom random(11);
+    const int32_t M = 19, N = 13;
+    std::vector<double> g = mixedGrid(random, M, N);
+    std::vector<double> grid(M * N + 2, 99.0), snap(M * N + 2, 99.0);
+    memcpy(grid.data() + 1, g.data(), g.size() * 8);
+    GridView view = {M, N, grid.data() + 1};
+    relaxGrid(view, SweepSettings{4, 0.5, 1.5}, HeldNodeList{nullptr, 0}, snap.data() + 1);
+    EXPECT_EQ(grid.front(), 99.0);
+    EXPECT_EQ(grid.back(), 99.0);
+    EXPECT_EQ(snap.front(), 99.0);
+    EXPECT_EQ(snap.back(), 99.0);
+}
+
+/* Every code path the build has, forced in turn. */
+class EveryPath : public ::testing::TestWithParam<RelaxPath> {
+protected:
+    void SetUp() override
+    {
+        if (!relaxForcePath(GetParam()))
+            GTEST_SKIP() << relaxPathName(GetParam()) << " is not available on this CPU";
+        ASSERT_EQ(relaxActivePath(), GetParam());
+    }
+    void TearDown() override { relaxForcePath(relaxPathPortable); }
+};
+
+void expectMatchesReference(const RelaxCase &c)
+{
+    std::vector<double> want = referenceRelaxed(c.rows, c.cols, c.grid, caseIterations(c),
+                                                c.timeStep, c.bandWidth, c.held);
+    std::vector<double> got = relaxed(c.rows, c.cols, c.grid, caseIterations(c),
+                                      c.timeStep, c.bandWidth, c.held);
+    long at = firstDifference(want, got);
+    EXPECT_EQ(at, -1) << c.name << " (" << c.rows << "x" << c.cols << ", eps "
+                      << c.bandWidth << ") differs at " << at << ": want "
+                      << (at >= 0 ? want[at] : 0) << " got " << (at >= 0 ? got[at] : 0);
+}
+
+TEST_P(EveryPath, MatchesTranscriptionOnSharedCases)
+{
+    for (const RelaxCase &c : sharedCases())
+        expectMatchesReference(c);
+}
+
+/* Random grids: odd and non-square sizes (vector tails of every length),
+ * band widths of both signs and none, held lists of every kind. */
+TEST_P(EveryPath, MatchesTranscriptionOnRandomTable)
+{
+    CaseRandom random(424242);
+    const double bands[] = {0, 1.5, -1.5, 0.01, 3, NAN, -INFINITY, 1e-60};
+    for (int n = 0; n < 120; ++n) {
+        RelaxCase c;
+        c.rows = 3 + random.below(n < 60 ? 14 : 70);
+        c.cols = 3 + random.below(n < 60 ? 14 : 40);
+        c.grid = mixedGrid(random, c.rows, c.cols);
+        c.count = 1 + random.below(6);
+        c.timeStep = random.uniform(0.1, 0.9);
+        c.bandWidth = bands[n % 8];
+        c.name = "random #" + std::to_string(n);
+        if (n % 3 == 0) {
+            /* Mostly sweep-ordered, with a stray entry now and then. */
+            for (int32_t i = 1; i < c.rows - 1; ++i)
+                for (int32_t j = 1; j < c.cols - 1; ++j)
+                    if (random.below(5) == 0)
+                        c.held.push_back(i + (double)j * c.rows + 1 + (random.below(4) == 0 ? 0.5 : 0));
+            if (n % 6 == 0 && !c.held.empty())
+                c.held.insert(c.held.begin() + random.below((int32_t)c.held.size()),
+                              random.below(3) ? (double)random.below(c.rows * c.cols + 9) - 3 : NAN);
+        }
+        expectMatchesReference(c);
+    }
+}
+
+/* Grids tall enough for several vectors per column and wide enough that
+ * several iterations run in one pass over the columns, with lengths that
+ * leave every tail. */
+TEST_P(EveryPath, MatchesTranscriptionOnPipelinedGrids)
+{
+    struct Shape { int32_t rows, cols, count; double eps; };
+    const Shape shapes[] = {{200, 31, 37, 1.5}, {67, 90, 18, 0}, {1001, 7, 3, 2},
+                            {5, 400, 6, -1}, {129, 33, 2, 1.5}, {130, 40, 33, 0.75}};
+    for (const Shape &s : shapes) {
+        RelaxCase c;
+        c.name = "pipelined " + std::to_string(s.rows) + "x" + std::to_string(s.cols);
+        c.rows = s.rows;
+        c.cols = s.cols;
+        c.grid = distortedCircle(s.rows, s.cols, 1.7);
+        c.count = s.count;
+        c.timeStep = 0.45;
+        c.bandWidth = s.eps;
+        expectMatchesReference(c);
+    }
+}
+
+TEST_P(EveryPath, SpecialValuesMatchPortable)
+{
+    /* NaN, infinities, huge, subnormal and signed zeros in every position
+     * a vector tail can put them, under every kind of band width. */
+    const double specials[] = {NAN, INFINITY, -INFINITY, 1e308, -1e308, 5e-324, -0.0, 0.0, 1e-300};
+    const double bands[] = {0, 1.5, -2, NAN, INFINITY, 1e-60, 5e-324};
+    CaseRandom random(77);
+    for (double eps : bands)
+        for (int32_t rows : {3, 4, 5, 6, 7, 9, 12}) {
+            const int32_t cols = 6;
+            std::vector<double> g = mixedGrid(random, rows, cols);
+            for (int k = 0; k < 6; ++k)
+                g[random.below(rows * cols)] = specials[random.below(9)];
+            RelaxCase c;
+            c.name = "special " + std::to_string(rows);
+            c.rows = rows;
+            c.cols = cols;
+            c.grid = g;
+            c.count = 2;
+            c.timeStep = 0.5;
+            c.bandWidth = eps;
+            expectMatchesReference(c);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, EveryPath,
+                         ::testing::Values(relaxPathPortable, relaxPathSse2, relaxPathAvx),
+                         [](const ::testing::TestParamInfo<RelaxPath> &info) {
+                             return std::string(relaxPathName(info.param));
+                         });
+
+TEST(RelaxPaths, BestPathIsChosenWhenNothingIsForced)
+{
+    RelaxPath active = relaxActivePath();
+    EXPECT_TRUE(active == relaxPathPortable || active == relaxPathSse2 || active == relaxPathAvx);
+    EXPECT_TRUE(relaxForcePath(relaxPathPortable));
+    EXPECT_EQ(relaxActivePath(), relaxPathPortable);
+    EXPECT_FALSE(relaxForcePath((RelaxPath)99));
+    EXPECT_EQ(relaxActivePath(), relaxPathPortable);
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+#!/bin/sh
+# A Windows module exports mexFunction alone, by name, and imports only
+# from the host's DLLs, the C runtime and KERNEL32.
+#   check_pe_module.sh OBJDUMP MODULE FORMAT   (FORMAT: pei-x86-64 or pei-i386)
+set -u
+objdump=$1 module=$2 format=$3
+fail=0
+say() { echo "$*"; }
+
+"$objdump" -f "$module" | grep -q "file format $format" ||
+  { say "FAIL not $format: $("$objdump" -f "$module" | grep 'file format')"; fail=1; }
+
+dump=$("$objdump" -p "$module")
+exports=$(echo "$dump" | awk '/\[Ordinal\/Name Pointer\] Table/ {on=1; next} on && /^\t\[/ {print $NF; next} on && !/^\t/ {on=0}')
+if [ "$exports" != "mexFunction" ]; then
+  say "FAIL exports: $(echo $exports)"; fail=1
+else
+  say "ok   only export: mexFunction"
+fi
+
+dlls=$(echo "$dump" | sed -n 's/^[[:space:]]*DLL Name: //p')
+for dll in $dlls; do
+  case $(echo "$dll" | tr 'A-Z' 'a-z') in
+    libmx.dll|libmex.dll|msvcrt.dll|kernel32.dll) say "ok   imports $dll" ;;
+    *) say "FAIL imports $dll"; fail=1 ;;
+  esac
+done
+echo "$dlls" | grep -qx 'libmx.dll' || { say "FAIL does not import libmx.dll"; fail=1; }
+
+if [ $fail -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; fi
+exit $fail

@@ -1,0 +1,335 @@
+/* Loads a built module file by name and calls its mexFunction through the
+ * stand-in host, the way a host would:
+ *   - the shared case table, compared byte for byte with the outputs the
+ *     native build wrote;
+ *   - the gateway's edge cases (outputs asked for, extra and empty inputs,
+ *     counts, shapes of the held list and of [DT EPSILON]);
+ *   - every call outside the contract, which must raise its identifier;
+ *   - failed allocations and grids too large to run.
+ * After every call the inputs must be unchanged and nothing may be left
+ * allocated but the result. The same source runs on Linux and, built with
+ * mingw-w64, under Wine.
+ *
+ *   module_runner MODULE CASEFILE */
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+#include "case_file.h"
+#include "standin.h"
+
+namespace {
+
+int passed = 0;
+int failed = 0;
+
+void check(bool ok, const std::string &what)
+{
+    if (ok) {
+        ++passed;
+    } else {
+        ++failed;
+        printf("FAIL %s\n", what.c_str());
+    }
+}
+
+MexFunction loadModule(const char *path)
+{
+#if defined(_WIN32)
+    HMODULE module = LoadLibraryA(path);
+    if (!module) {
+        printf("cannot load %s (error %lu)\n", path, (unsigned long)GetLastError());
+        return nullptr;
+    }
+    return (MexFunction)(void *)GetProcAddress(module, "mexFunction");
+#else
+    void *module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        printf("cannot load %s: %s\n", path, dlerror());
+        return nullptr;
+    }
+    return (MexFunction)dlsym(module, "mexFunction");
+#endif
+}
+
+MexFunction mexFunctionOfModule = nullptr;
+
+mxArray *doubles(size_t rows, size_t cols, const std::vector<double> &data)
+{
+    return standinCreateDoubleMatrix(rows, cols, data.empty() ? nullptr : data.data());
+}
+
+mxArray *scalar(double v) { return doubles(1, 1, {v}); }
+
+mxArray *ofClass(StandinClass cls, size_t rows, size_t cols, int complex = 0)
+{
+    size_t dims[2] = {rows, cols};
+    return standinCreateArray(cls, complex, 2, dims);
+}
+
+std::vector<unsigned char> bytesOf(const mxArray *a)
+{
+    const unsigned char *p = (const unsigned char *)standinRealData(a);
+    size_t n = standinDataBytes(a);
+    return p ? std::vector<unsigned char>(p, p + n) : std::vector<unsigned char>();
+}
+
+std::vector<double> valuesOf(const mxArray *a)
+{
+    const double *p = mxGetPr(a);
+    size_t n = mxGetNumberOfElements(a);
+    return p ? std::vector<double>(p, p + n) : std::vector<double>();
+}
+
+bool sameBits(const std::vector<double> &a, const std::vector<double> &b)
+{
+    return a.size() == b.size()
+           && (a.empty() || memcmp(a.data(), b.data(), a.size() * 8) == 0);
+}
+
+struct Outcome {
+    bool raised = false;
+    std::string id;
+    std::vector<double> values; /* the result's data when it returned */
+    size_t rows = 0, cols = 0;
+};
+
+/* One call with the bookkeeping every call must satisfy. The inputs are
+ * destroyed afterwards. */
+Outcome call(const std::string &name, int nlhs, std::vector<mxArray *> inputs)
+{
+    std::vector<std::vector<unsigned char>> before;
+    for (mxArray *a : inputs)
+        before.push_back(bytesOf(a));
+    long arrays = standinLiveArrays(), blocks = standinLiveBlocks();
+    mxArray *plhs[2] = {nullptr, nullptr};
+    std::vector<const mxArray *> prhs(inputs.begin(), inputs.end());
+    Outcome o;
+    o.raised = standinCall(mexFunctionOfModule, nlhs, plhs, (int)prhs.size(),
+                           prhs.empty() ? nullptr : prhs.data()) != 0;
+    for (size_t k = 0; k < inputs.size(); ++k)
+        check(bytesOf(inputs[k]) == before[k], name + ": input " + std::to_string(k + 1) + " unchanged");
+    check(standinLiveBlocks() == blocks, name + ": every mxCalloc block freed");
+    if (o.raised) {
+        o.id = standinErrorId();
+        check(plhs[0] == nullptr && standinLiveArrays() == arrays,
+              name + ": nothing left behind by the error");
+    } else {
+        check(plhs[0] != nullptr && standinLiveArrays() == arrays + 1,
+              name + ": exactly one result array");
+        if (plhs[0]) {
+            o.values = valuesOf(plhs[0]);
+            o.rows = standinRows(plhs[0]);
+            o.cols = standinCols(plhs[0]);
+        }
+    }
+    mxDestroyArray(plhs[0]);
+    for (mxArray *a : inputs)
+        mxDestroyArray(a);
+    return o;
+}
+
+/* A small grid with values of both signs, made from exact arithmetic only
+ * so that every build sees the same bits. */
+std::vector<double> sampleGrid(size_t rows, size_t cols)
+{
+    std::vector<double> g(rows * cols);
+    for (size_t j = 0; j < cols; ++j)
+        for (size_t i = 0; i < rows; ++i)
+            g[i + j * rows] = (double)((int)((i * 7 + j * 3 + i * j) % 11) - 5) * 0.375;
+    return g;
+}
+
+void runCaseTable(const std::vector<FileCase> &cases)
+{
+    for (const FileCase &c : cases) {
+        std::vector<mxArray *> in = {doubles(c.rows, c.cols, c.grid), scalar(c.count),
+                                     doubles(1, 2, {c.timeStep, c.bandWidth})};
+        if (c.hasHeld)
+            in.push_back(doubles(c.heldRows, c.heldCols, c.held));
+        Outcome o = call("case '" + c.name + "'", 1, in);
+        check(!o.raised, "case '" + c.name + "': returns (" + o.id + ")");
+        check(o.rows == (size_t)c.rows && o.cols == (size_t)c.cols, "case '" + c.name + "': size kept");
+        check(sameBits(o.values, c.expected), "case '" + c.name + "': same bits as the native build");
+    }
+}
+
+void runGatewayBehaviour()
+{
+    const size_t M = 9, N = 7;
+    const std::vector<double> g = sampleGrid(M, N);
+    auto grid = [&] { return doubles(M, N, g); };
+    auto band = [] { return doubles(1, 2, {0.5, 1.5}); };
+    const std::vector<double> held = {11, 20, 12, 31};
+
+    Outcome three = call("three inputs", 1, {grid(), scalar(3), band()});
+    check(!three.raised && !sameBits(three.values, g), "three inputs: interior relaxed");
+    Outcome none = call("no output asked for", 0, {grid(), scalar(3), band()});
+    check(!none.raised && sameBits(none.values, three.values), "no output asked for: result still made");
+    Outcome empty = call("empty fourth", 1, {grid(), scalar(3), band(), doubles(0, 0, {})});
+    check(sameBits(empty.values, three.values), "empty fourth: nothing held");
+
+    Outcome four = call("held row", 1, {grid(), scalar(3), band(), doubles(1, 4, held)});
+    check(!four.raised && !sameBits(four.values, three.values), "held row: nodes held");
+    Outcome column = call("held column", 1, {grid(), scalar(3), band(), doubles(4, 1, held)});
+    Outcome matrix = call("held matrix", 1, {grid(), scalar(3), band(), doubles(2, 2, held)});
+    check(sameBits(column.values, four.values), "held column: same as row");
+    check(sameBits(matrix.values, four.values), "held matrix: same as row");
+
+    mxArray *cell = ofClass(standinCell, 1, 2), *text = ofClass(standinChar, 1, 3);
+    Outcome five = call("five inputs", 1, {grid(), scalar(3), band(), doubles(1, 4, held), cell});
+    Outcome six = call("six inputs", 1, {grid(), scalar(3), band(), doubles(1, 4, held),
+                                         ofClass(standinInt32, 2, 2), text});
+    check(sameBits(five.values, four.values), "five inputs: fifth ignored");
+    check(sameBits(six.values, four.values), "six inputs: fifth and sixth ignored");
+
+    Outcome bandColumn = call("[DT; EPSILON] column", 1, {grid(), scalar(3), doubles(2, 1, {0.5, 1.5})});
+    Outcome bandLong = call("[DT EPSILON x] longer", 1, {grid(), scalar(3), doubles(2, 2, {0.5, 1.5, 9, 9})});
+    check(sameBits(bandColumn.values, three.values), "[DT; EPSILON] column: same");
+    check(sameBits(bandLong.values, three.values), "[DT EPSILON ...]: extra elements ignored");
+
+    for (double count : {0.0, -1.0, 0.5, -0.5, (double)NAN, 3e9, -3e9, (double)INFINITY}) {
+        Outcome o = call("count " + std::to_string(count), 1, {grid(), scalar(count), band()});
+        check(!o.raised && sameBits(o.values, g), "count " + std::to_string(count) + ": result equals input");
+    }
+    Outcome two = call("count 2", 1, {grid(), scalar(2), band()});
+    Outcome twoPointNine = call("count 2.9", 1, {grid(), scalar(2.9), band()});
+    check(sameBits(twoPointNine.values, two.values), "count 2.9: two iterations");
+
+    mxArray *asInt = ofClass(standinInt32, 1, 1);
+    ((int *)standinRealData(asInt))[0] = 2;
+    mxArray *asSingle = ofClass(standinSingle, 1, 1);
+    ((float *)standinRealData(asSingle))[0] = 2.5f;
+    mxArray *asLogical = ofClass(standinLogical, 1, 1);
+    ((unsigned char *)standinRealData(asLogical))[0] = 1;
+    mxArray *asComplex = ofClass(standinDouble, 1, 1, 1);
+    ((double *)standinRealData(asComplex))[0] = 2;
+    ((double *)standinImagData(asComplex))[0] = 5;
+    mxArray *asVector = doubles(1, 3, {2, 7, 9});
+    mxArray *asSparse = standinCreateSparse(standinDouble, 0, 1, 1, 1);
+    standinSparseSetFirst(asSparse, 2);
+    Outcome one = call("count 1", 1, {grid(), scalar(1), band()});
+    check(sameBits(call("count int32 2", 1, {grid(), asInt, band()}).values, two.values), "count int32: read as double");
+    check(sameBits(call("count single 2.5", 1, {grid(), asSingle, band()}).values, two.values), "count single: truncated");
+    check(sameBits(call("count logical", 1, {grid(), asLogical, band()}).values, one.values), "count logical true: one");
+    check(sameBits(call("count complex", 1, {grid(), asComplex, band()}).values, two.values), "count complex: real part");
+    check(sameBits(call("count vector", 1, {grid(), asVector, band()}).values, two.values), "count vector: first element");
+    check(sameBits(call("count sparse", 1, {grid(), asSparse, band()}).values, two.values), "count sparse: first element");
+}
+
+struct BadCall {
+    const char *name;
+    const char *id;
+    std::function<std::vector<mxArray *>()> inputs;
+};
+
+void runBadInputs()
+{
+    const size_t M = 6, N = 5;
+    auto grid = [] { return doubles(M, N, sampleGrid(M, N)); };
+    auto band = [] { return doubles(1, 2, {0.5, 1.5}); };
+    auto count = [] { return scalar(2); };
+    auto nd = [](StandinClass cls, std::vector<size_t> dims) {
+        return standinCreateArray(cls, 0, (int)dims.size(), dims.data());
+    };
+    const BadCall table[] = {
+        {"no inputs", "distrelax:tooFewInputs", [&] { return std::vector<mxArray *>{}; }},
+        {"one input", "distrelax:tooFewInputs", [&] { return std::vector<mxArray *>{grid()}; }},
+        {"two inputs", "distrelax:tooFewInputs", [&] { return std::vector<mxArray *>{grid(), count()}; }},
+        {"grid single", "distrelax:badGrid", [&] { return std::vector<mxArray *>{ofClass(standinSingle, 4, 4), count(), band()}; }},
+        {"grid int32", "distrelax:badGrid", [&] { return std::vector<mxArray *>{ofClass(standinInt32, 4, 4), count(), band()}; }},
+        {"grid logical", "distrelax:badGrid", [&] { return std::vector<mxArray *>{ofClass(standinLogical, 4, 4), count(), band()}; }},
+        {"grid char", "distrelax:badGrid", [&] { return std::vector<mxArray *>{ofClass(standinChar, 4, 4), count(), band()}; }},
+        {"grid cell", "distrelax:badGrid", [&] { return std::vector<mxArray *>{ofClass(standinCell, 4, 4), count(), band()}; }},
+        {"grid complex", "distrelax:badGrid", [&] { return std::vector<mxArray *>{ofClass(standinDouble, 4, 4, 1), count(), band()}; }},
+        {"grid sparse", "distrelax:badGrid", [&] { return std::vector<mxArray *>{standinCreateSparse(standinDouble, 0, 4, 4, 2), count(), band()}; }},
+        {"grid 3-D", "distrelax:badGrid", [&] { return std::vector<mxArray *>{nd(standinDouble, {4, 4, 2}), count(), band()}; }},
+        {"grid 3-D empty", "distrelax:badGrid", [&] { return std::vector<mxArray *>{nd(standinDouble, {0, 4, 2}), count(), band()}; }},
+        {"grid over 2^31-1 elements", "distrelax:gridTooLarge", [&] { return std::vector<mxArray *>{standinCreateUnbacked(65536, 32769), count(), band()}; }},
+        {"grid 1 x 2^31", "distrelax:gridTooLarge", [&] { return std::vector<mxArray *>{standinCreateUnbacked(1, 2147483648u), count(), band()}; }},
+        {"grid 0 x 3e9", "distrelax:gridTooLarge", [&] { return std::vector<mxArray *>{standinCreateUnbacked(0, 3000000000u), count(), band()}; }},
+        {"count empty", "distrelax:badCount", [&] { return std::vector<mxArray *>{grid(), doubles(0, 0, {}), band()}; }},
+        {"count empty logical", "distrelax:badCount", [&] { return std::vector<mxArray *>{grid(), ofClass(standinLogical, 1, 0), band()}; }},
+        {"count char", "distrelax:badCount", [&] { return std::vector<mxArray *>{grid(), ofClass(standinChar, 1, 1), band()}; }},
+        {"count cell", "distrelax:badCount", [&] { return std::vector<mxArray *>{grid(), ofClass(standinCell, 1, 1), band()}; }},
+        {"band one element", "distrelax:badStepBand", [&] { return std::vector<mxArray *>{grid(), count(), scalar(0.5)}; }},
+        {"band empty", "distrelax:badStepBand", [&] { return std::vector<mxArray *>{grid(), count(), doubles(0, 0, {})}; }},
+        {"band single", "distrelax:badStepBand", [&] { return std::vector<mxArray *>{grid(), count(), ofClass(standinSingle, 1, 2)}; }},
+        {"band int32", "distrelax:badStepBand", [&] { return std::vector<mxArray *>{grid(), count(), ofClass(standinInt32, 1, 2)}; }},
+        {"band complex", "distrelax:badStepBand", [&] { return std::vector<mxArray *>{grid(), count(), ofClass(standinDouble, 1, 2, 1)}; }},
+        {"band sparse", "distrelax:badStepBand", [&] { return std::vector<mxArray *>{grid(), count(), standinCreateSparse(standinDouble, 0, 1, 2, 1)}; }},
+        {"band char", "distrelax:badStepBand", [&] { return std::vector<mxArray *>{grid(), count(), ofClass(standinChar, 1, 2)}; }},
+        {"band cell", "distrelax:badStepBand", [&] { return std::vector<mxArray *>{grid(), count(), ofClass(standinCell, 1, 2)}; }},
+        {"held int32", "distrelax:badHeld", [&] { return std::vector<mxArray *>{grid(), count(), band(), ofClass(standinInt32, 1, 3)}; }},
+        {"held logical", "distrelax:badHeld", [&] { return std::vector<mxArray *>{grid(), count(), band(), ofClass(standinLogical, 6, 5)}; }},
+        {"held single", "distrelax:badHeld", [&] { return std::vector<mxArray *>{grid(), count(), band(), ofClass(standinSingle, 1, 3)}; }},
+        {"held complex", "distrelax:badHeld", [&] { return std::vector<mxArray *>{grid(), count(), band(), ofClass(standinDouble, 1, 3, 1)}; }},
+        {"held sparse", "distrelax:badHeld", [&] { return std::vector<mxArray *>{grid(), count(), band(), standinCreateSparse(standinDouble, 0, 1, 9, 1)}; }},
+        {"held char", "distrelax:badHeld", [&] { return std::vector<mxArray *>{grid(), count(), band(), ofClass(standinChar, 1, 3)}; }},
+        {"held cell", "distrelax:badHeld", [&] { return std::vector<mxArray *>{grid(), count(), band(), ofClass(standinCell, 1, 1)}; }},
+        {"held over 2^31-1 elements", "distrelax:heldTooLong", [&] { return std::vector<mxArray *>{grid(), count(), band(), standinCreateUnbacked(1, 2147483648u)}; }},
+    };
+    for (const BadCall &bad : table) {
+        long allocated = standinBlocksAllocated();
+        Outcome o = call(bad.name, 1, bad.inputs());
+        check(o.raised && o.id == bad.id, std::string(bad.name) + ": raises " + bad.id + " (got '" + o.id + "')");
+        check(standinBlocksAllocated() == allocated, std::string(bad.name) + ": refused before allocating");
+    }
+    /* The module keeps working after every kind of error. */
+    Outcome after = call("valid call after errors", 1, {grid(), count(), band()});
+    check(!after.raised && after.values.size() == M * N, "valid call after errors: returns");
+}
+
+void runAllocationFailures()
+{
+    const size_t M = 8, N = 8;
+    const char *which[] = {"", "result copy", "snapshot"};
+    for (long n = 1; n <= 2; ++n) {
+        standinFailAllocation(n);
+        Outcome o = call(std::string("failed ") + which[n], 1,
+                         {doubles(M, N, sampleGrid(M, N)), scalar(2), doubles(1, 2, {0.5, 1.5})});
+        standinFailAllocation(0);
+        check(o.raised && o.id == "distrelax:outOfMemory",
+              std::string("failed ") + which[n] + ": raises distrelax:outOfMemory (got '" + o.id + "')");
+    }
+    Outcome after = call("valid call after a failed allocation", 1,
+                         {doubles(M, N, sampleGrid(M, N)), scalar(2), doubles(1, 2, {0.5, 1.5})});
+    check(!after.raised, "valid call after a failed allocation: returns");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        printf("usage: module_runner MODULE CASEFILE\n");
+        return 2;
+    }
+    mexFunctionOfModule = loadModule(argv[1]);
+    if (!mexFunctionOfModule) {
+        printf("no mexFunction in %s\n", argv[1]);
+        return 1;
+    }
+    std::vector<FileCase> cases;
+    if (!readCaseFile(argv[2], &cases) || cases.empty()) {
+        printf("cannot read the case file %s\n", argv[2]);
+        return 1;
+    }
+    runCaseTable(cases);
+    runGatewayBehaviour();
+    runBadInputs();
+    runAllocationFailures();
+    printf("%s: %u cases\n", argv[1], (unsigned)cases.size());
+    printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 && passed > 0 ? 0 : 1;
+}

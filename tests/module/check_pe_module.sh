@@ -27,5 +27,17 @@ for dll in $dlls; do
 done
 echo "$dlls" | grep -qx 'libmx.dll' || { say "FAIL does not import libmx.dll"; fail=1; }
 
+# 32-bit: arithmetic in SSE2, never x87 (loads and stores of a double
+# return value in st(0) are the calling convention, not arithmetic).
+if [ "$format" = pei-i386 ]; then
+  x87=$("$objdump" -d --no-show-raw-insn "$module" | awk -F'\t' '{print $2}' |
+    awk '{print $1}' | grep -E '^f(i?(add|sub|subr|mul|div|divr)p?|sqrt|prem1?|scale|rndint)$' | sort -u)
+  if [ -n "$x87" ]; then
+    say "FAIL x87 arithmetic: $(echo $x87)"; fail=1
+  else
+    say "ok   no x87 arithmetic"
+  fi
+fi
+
 if [ $fail -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed"; fi
 exit $fail

@@ -1,0 +1,53 @@
+# distrelax: the two commands of the README, and a few more.
+#   make demo   build the Octave module and run the reinitialisation demo
+#   make test   build every module (Linux, Octave, 64- and 32-bit Windows)
+#               and run the whole test suite
+#   make bench  the kernel benchmark        make dist   the release bundle
+# Missing Debian packages are installed when run as root; otherwise the
+# exact command is printed.
+
+BUILD     := build
+JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
+WERROR    ?= $(if $(CI),ON,OFF)
+CASES     := $(abspath $(BUILD))/cases/cases.bin
+DIST      := $(abspath $(BUILD))/dist
+WINEPREFIX_DIR := $(abspath $(BUILD))/wine
+ENSURE    := sh cmake/ensure-packages.sh
+CTEST     := ctest --output-on-failure -j $(JOBS)
+OCTAVE    := octave-cli --norc --no-history --no-window-system
+
+.PHONY: all native windows test demo bench dist clean
+
+all: native
+
+native:
+	@$(ENSURE) core octave
+	cmake -S . -B $(BUILD) -DDISTRELAX_WERROR=$(WERROR)
+	cmake --build $(BUILD) -j $(JOBS)
+
+windows: native
+	@$(ENSURE) windows
+	for arch in x86_64 i686; do \
+	  cmake -S . -B $(BUILD)/win-$$arch \
+	    -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64-$$arch.cmake) \
+	    -DDISTRELAX_CASES_FILE=$(CASES) -DDISTRELAX_DIST_DIR=$(DIST) \
+	    -DDISTRELAX_WINEPREFIX=$(WINEPREFIX_DIR) -DDISTRELAX_WERROR=$(WERROR) && \
+	  cmake --build $(BUILD)/win-$$arch -j $(JOBS) || exit 1; \
+	done
+	@# Wine makes its prefix on first start; do it once, before tests run in parallel.
+	@if [ ! -f $(WINEPREFIX_DIR)/system.reg ]; then \
+	  echo "Creating the Wine prefix $(WINEPREFIX_DIR)"; \
+	  WINEPREFIX=$(WINEPREFIX_DIR) WINEDEBUG=-all wineboot -i >/dev/null 2>&1 || true; \
+	  WINEPREFIX=$(WINEPREFIX_DIR) wineserver -w || true; \
+	fi
+
+test: native windows
+	cd $(BUILD) && $(CTEST)
+	cd $(BUILD)/win-x86_64 && $(CTEST)
+	cd $(BUILD)/win-i686 && $(CTEST)
+
+demo: native
+	$(OCTAVE) --eval "addpath('$(DIST)'); addpath('$(abspath examples)'); distrelax_demo('$(abspath $(BUILD))/demo')"
+
+clean:
+	rm -rf $(BUILD)

@@ -47,7 +47,8 @@ test: native windows
 	cd $(BUILD)/win-i686 && $(CTEST)
 
 demo: native
-	$(OCTAVE) --eval "addpath('$(DIST)'); addpath('$(abspath examples)'); distrelax_demo('$(abspath $(BUILD))/demo')"
+	@$(ENSURE) pictures
+	$(OCTAVE) --eval "addpath('$(DIST)'); addpath('$(abspath tools)'); addpath('$(abspath examples)'); distrelax_demo('$(abspath $(BUILD))/demo')"
 
 clean:
 	rm -rf $(BUILD)

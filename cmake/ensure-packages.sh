@@ -1,13 +1,15 @@
 #!/bin/sh
 # Installs the Debian packages a make target needs, when they are missing.
 # As root it runs apt-get itself; otherwise it prints the exact command and
-# fails.    ensure-packages.sh GROUP...   (core octave windows bench check)
+# fails.    ensure-packages.sh GROUP...   (core octave pictures windows bench check)
 set -eu
 
 packages_for() {
   case $1 in
     core) echo "cmake make g++ libgtest-dev" ;;
     octave) echo "octave liboctave-dev" ;;
+    # The demo's pictures: Octave draws through gnuplot without a display.
+    pictures) command -v gnuplot >/dev/null 2>&1 || echo "gnuplot-nox" ;;
     windows) echo "g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386" ;;
     bench) echo "libbenchmark-dev" ;;
     check) echo "clang libclang-rt-14-dev valgrind" ;;

@@ -50,5 +50,11 @@ demo: native
 	@$(ENSURE) pictures
 	$(OCTAVE) --eval "addpath('$(DIST)'); addpath('$(abspath tools)'); addpath('$(abspath examples)'); distrelax_demo('$(abspath $(BUILD))/demo')"
 
+bench:
+	@$(ENSURE) core bench
+	cmake -S . -B $(BUILD) -DDISTRELAX_BENCH=ON -DDISTRELAX_WERROR=$(WERROR)
+	cmake --build $(BUILD) -j $(JOBS) --target bench_relax
+	$(BUILD)/bench/bench_relax --benchmark_color=false
+
 clean:
 	rm -rf $(BUILD)

@@ -18,6 +18,12 @@ struct ColumnParams {
     double absBandWidth;
     int exactSign;       /* bandWidth == 0 */
     int bandIsFinite;    /* |value| >= |bandWidth| then implies S = +-1 */
+    /* |value| > unitSignBound implies S = +-1: 0 for the exact sign,
+     * |bandWidth| for a finite band, infinity otherwise (never). */
+    double unitSignBound;
+    /* -0.0 for a negative band width (S has the opposite sign of value),
+     * +0.0 otherwise. */
+    double bandSignBit;
 };
 
 /* Computes dst[1 .. rows-2] of one interior column from src, which points
@@ -31,7 +37,7 @@ void relaxColumnPortable(const double *src, double *dst, int32_t rows,
 #if defined(__x86_64__) || defined(__i386__)
 void relaxColumnSse2(const double *src, double *dst, int32_t rows,
                      const ColumnParams *params);
-void relaxColumnAvx(const double *src, double *dst, int32_t rows,
+void relaxColumnAvx2(const double *src, double *dst, int32_t rows,
                     const ColumnParams *params);
 #endif
 
@@ -48,6 +54,10 @@ inline ColumnParams makeColumnParams(double timeStep, double bandWidth)
     p.absBandWidth = fabs(bandWidth);
     p.exactSign = bandWidth == 0.0;
     p.bandIsFinite = p.absBandWidth <= 1.79769313486231570815e308;
+    p.unitSignBound = p.exactSign ? 0.0
+                      : p.bandIsFinite ? p.absBandWidth
+                                       : __builtin_inf();
+    p.bandSignBit = bandWidth < 0.0 ? -0.0 : 0.0;
     return p;
 }
 

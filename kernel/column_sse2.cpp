@@ -34,6 +34,14 @@ struct Sse2 {
     {
         return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
     }
+    static Reg xorBits(Reg a, Reg b) { return _mm_xor_pd(a, b); }
+    /* b where the sign bit of mask is set, a elsewhere */
+    static Reg signSelect(Reg mask, Reg b, Reg a)
+    {
+        __m128i m = _mm_srai_epi32(
+            _mm_shuffle_epi32(_mm_castpd_si128(mask), _MM_SHUFFLE(3, 3, 1, 1)), 31);
+        return select(_mm_castsi128_pd(m), b, a);
+    }
     static bool allTrue(Reg mask) { return _mm_movemask_pd(mask) == 3; }
 };
 

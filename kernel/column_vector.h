@@ -24,12 +24,6 @@ inline typename V::Reg vectorSign(typename V::Reg c, const ColumnParams *p)
     if (p->exactSign)
         return V::orBits(V::andBits(V::gt(c, zero), one),
                          V::andBits(V::lt(c, zero), minusOne));
-    if (p->bandIsFinite
-        && V::allTrue(V::ge(V::abs(c), V::set1(p->absBandWidth)))) {
-        /* Every lane lies on or beyond the band edge: S = +-1, no division. */
-        R sameSign = p->bandWidth > 0.0 ? V::gt(c, zero) : V::lt(c, zero);
-        return V::select(sameSign, one, minusOne);
-    }
     R x = V::div(c, V::set1(p->bandWidth));
     R x2 = V::mul(x, x);
     R x3 = V::mul(x2, x);
@@ -45,21 +39,47 @@ inline typename V::Reg vectorSign(typename V::Reg c, const ColumnParams *p)
     return V::select(V::le(x, minusOne), minusOne, s);
 }
 
+/* Writes x, or canonicalNaN where x is NaN. */
 template <class V>
-inline void relaxVector(const double *src, double *dst, int32_t rows,
-                        int32_t i, const ColumnParams *p)
+inline void storeCanonical(double *to, typename V::Reg x)
+{
+    V::store(to, V::select(V::unordered(x, x), V::set1(canonicalNaN), x));
+}
+
+/* Four nodes whose sign factor is +1 or -1 in every lane. sgn holds the
+ * sign bit where S = -1 and 0 elsewhere. Then S*x is x ^ sgn exactly, so
+ *   pos(a) for S > 0 and neg(a) for S < 0 square alike as max(0, a ^ sgn),
+ *   neg(b) and pos(b) as min(0, b ^ sgn), and
+ *   (dt*S - dt*(S*G)) + c is ((dt - dt*G) ^ sgn) + c: rounding is
+ * symmetric, and a zero of either sign added to c != 0 gives c. */
+template <class V>
+inline void relaxUnitSign(double *dst, typename V::Reg c, typename V::Reg a,
+                          typename V::Reg b, typename V::Reg e,
+                          typename V::Reg f, typename V::Reg sgn,
+                          const ColumnParams *p)
 {
     typedef typename V::Reg R;
     const R zero = V::zero();
-    R c = V::load(src + i);
-    R up = V::load(src + i - 1);
-    R down = V::load(src + i + 1);
-    R left = V::load(src + i - rows);
-    R right = V::load(src + i + rows);
-    R a = V::sub(c, up);
-    R b = V::sub(down, c);
-    R e = V::sub(c, left);
-    R f = V::sub(right, c);
+    R t1 = V::max(zero, V::xorBits(a, sgn));
+    R t2 = V::min(zero, V::xorBits(b, sgn));
+    R t3 = V::max(zero, V::signSelect(sgn, f, e));
+    R t4 = V::min(zero, V::signSelect(sgn, e, f));
+    R sumSq = V::add(V::add(V::add(V::mul(t1, t1), V::mul(t2, t2)),
+                            V::mul(t3, t3)),
+                     V::mul(t4, t4));
+    R dt = V::set1(p->timeStep);
+    R change = V::sub(dt, V::mul(dt, V::sqrt(sumSq)));
+    storeCanonical<V>(dst, V::add(V::xorBits(change, sgn), c));
+}
+
+/* Four nodes with any sign factor, including 0 and NaN. */
+template <class V>
+inline void relaxAnySign(double *dst, typename V::Reg c, typename V::Reg a,
+                         typename V::Reg b, typename V::Reg e,
+                         typename V::Reg f, const ColumnParams *p)
+{
+    typedef typename V::Reg R;
+    const R zero = V::zero();
     R s = vectorSign<V>(c, p);
     R plus = V::gt(s, zero);
     R t1 = V::select(plus, V::max(zero, a), V::min(zero, a));
@@ -71,9 +91,27 @@ inline void relaxVector(const double *src, double *dst, int32_t rows,
                      V::mul(t4, t4));
     R term = V::andNotBits(V::eq(s, zero), V::mul(s, V::sqrt(sumSq)));
     R dt = V::set1(p->timeStep);
-    R value = V::add(V::sub(V::mul(dt, s), V::mul(dt, term)), c);
-    V::store(dst + i, V::select(V::unordered(value, value),
-                                V::set1(canonicalNaN), value));
+    storeCanonical<V>(dst, V::add(V::sub(V::mul(dt, s), V::mul(dt, term)), c));
+}
+
+template <class V>
+inline void relaxVector(const double *src, double *dst, int32_t rows,
+                        int32_t i, const ColumnParams *p)
+{
+    typedef typename V::Reg R;
+    R c = V::load(src + i);
+    R a = V::sub(c, V::load(src + i - 1));
+    R b = V::sub(V::load(src + i + 1), c);
+    R e = V::sub(c, V::load(src + i - rows));
+    R f = V::sub(V::load(src + i + rows), c);
+    /* |c| > unitSignBound proves S = +-1 (see ColumnParams). Most nodes of a
+     * distance function lie there: no division, no polynomial. */
+    if (V::allTrue(V::gt(V::abs(c), V::set1(p->unitSignBound)))) {
+        R sgn = V::xorBits(V::andBits(c, V::set1(-0.0)), V::set1(p->bandSignBit));
+        relaxUnitSign<V>(dst + i, c, a, b, e, f, sgn, p);
+    } else {
+        relaxAnySign<V>(dst + i, c, a, b, e, f, p);
+    }
 }
 
 template <class V>

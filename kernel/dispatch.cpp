@@ -25,7 +25,7 @@ bool cpuHasSse2()
     return (edx & bit_SSE2) != 0;
 }
 
-bool cpuHasAvx()
+bool cpuHasAvx2()
 {
     unsigned eax, ebx, ecx, edx;
     if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx))
@@ -36,7 +36,11 @@ bool cpuHasAvx()
     unsigned lo, hi;
     __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
     (void)hi;
-    return (lo & 6u) == 6u;
+    if ((lo & 6u) != 6u)
+        return false;
+    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx))
+        return false;
+    return (ebx & bit_AVX2) != 0;
 }
 #endif
 
@@ -48,8 +52,8 @@ bool pathSupported(RelaxPath path)
 #if DISTRELAX_X86
     case relaxPathSse2:
         return cpuHasSse2();
-    case relaxPathAvx:
-        return cpuHasAvx();
+    case relaxPathAvx2:
+        return cpuHasAvx2();
 #endif
     default:
         return false;
@@ -58,8 +62,8 @@ bool pathSupported(RelaxPath path)
 
 RelaxPath bestPath()
 {
-    if (pathSupported(relaxPathAvx))
-        return relaxPathAvx;
+    if (pathSupported(relaxPathAvx2))
+        return relaxPathAvx2;
     if (pathSupported(relaxPathSse2))
         return relaxPathSse2;
     return relaxPathPortable;
@@ -92,8 +96,8 @@ const char *relaxPathName(RelaxPath path)
         return "portable";
     case relaxPathSse2:
         return "sse2";
-    case relaxPathAvx:
-        return "avx";
+    case relaxPathAvx2:
+        return "avx2";
     }
     return "unknown";
 }
@@ -104,8 +108,8 @@ ColumnKernel activeColumnKernel()
 #if DISTRELAX_X86
     case relaxPathSse2:
         return relaxColumnSse2;
-    case relaxPathAvx:
-        return relaxColumnAvx;
+    case relaxPathAvx2:
+        return relaxColumnAvx2;
 #endif
     default:
         return relaxColumnPortable;

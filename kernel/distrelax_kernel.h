@@ -65,7 +65,7 @@ int truncateToInt32(double value, int32_t *out);
 enum RelaxPath {
     relaxPathPortable = 0,
     relaxPathSse2 = 1,
-    relaxPathAvx = 2
+    relaxPathAvx2 = 2
 };
 
 /* The path relaxGrid uses now (choosing it if nothing has yet). */
@@ -75,7 +75,7 @@ RelaxPath relaxActivePath(void);
  * when this build or this CPU cannot run it. For tests and benchmarks. */
 int relaxForcePath(RelaxPath path);
 
-/* The name of a path ("portable", "sse2", "avx"). */
+/* The name of a path ("portable", "sse2", "avx2"). */
 const char *relaxPathName(RelaxPath path);
 
 #endif

@@ -342,7 +342,7 @@ TEST_P(EveryPath, SpecialValuesMatchPortable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, EveryPath,
-                         ::testing::Values(relaxPathPortable, relaxPathSse2, relaxPathAvx),
+                         ::testing::Values(relaxPathPortable, relaxPathSse2, relaxPathAvx2),
                          [](const ::testing::TestParamInfo<RelaxPath> &info) {
                              return std::string(relaxPathName(info.param));
                          });
@@ -350,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, EveryPath,
 TEST(RelaxPaths, BestPathIsChosenWhenNothingIsForced)
 {
     RelaxPath active = relaxActivePath();
-    EXPECT_TRUE(active == relaxPathPortable || active == relaxPathSse2 || active == relaxPathAvx);
+    EXPECT_TRUE(active == relaxPathPortable || active == relaxPathSse2 || active == relaxPathAvx2);
     EXPECT_TRUE(relaxForcePath(relaxPathPortable));
     EXPECT_EQ(relaxActivePath(), relaxPathPortable);
     EXPECT_FALSE(relaxForcePath((RelaxPath)99));

@@ -1,5 +1,5 @@
-/* The sweep of one column with AVX, four nodes at a time. This file alone
- * is compiled with AVX enabled; it runs only after the CPU and the OS have
+/* The sweep of one column with AVX2, four nodes at a time. This file alone
+ * is compiled with AVX2 enabled; it runs only after the CPU and the OS have
  * been found to support it. */
 #include <immintrin.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-struct Avx {
+struct Avx2 {
     typedef __m256d Reg;
     static const int width = 4;
     static Reg load(const double *p) { return _mm256_loadu_pd(p); }
@@ -36,13 +36,19 @@ struct Avx {
     {
         return _mm256_blendv_pd(b, a, mask);
     }
+    static Reg xorBits(Reg a, Reg b) { return _mm256_xor_pd(a, b); }
+    /* b where the sign bit of mask is set, a elsewhere */
+    static Reg signSelect(Reg mask, Reg b, Reg a)
+    {
+        return _mm256_blendv_pd(a, b, mask);
+    }
     static bool allTrue(Reg mask) { return _mm256_movemask_pd(mask) == 15; }
 };
 
 } // namespace
 
-void relaxColumnAvx(const double *src, double *dst, int32_t rows,
+void relaxColumnAvx2(const double *src, double *dst, int32_t rows,
                     const ColumnParams *params)
 {
-    relaxColumnVector<Avx>(src, dst, rows, params);
+    relaxColumnVector<Avx2>(src, dst, rows, params);
 }

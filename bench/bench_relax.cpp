@@ -1,0 +1,194 @@
+/* The shipped relaxGrid against the straightforward transcription of the
+ * tests, on the same inputs in the same run, with the machine's floors:
+ * one vector square root per element (cache-resident limit) and a block
+ * copy (the limit for grids beyond the cache). Every case first checks
+ * that both give the same bits. A summary table follows the usual output. */
+#include <benchmark/benchmark.h>
+
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "case_table.h"
+#include "distrelax_kernel.h"
+#include "reference_sweep.h"
+
+void sqrtLoopAvx(const double *in, double *out, size_t n);
+void sqrtLoopSse2(const double *in, double *out, size_t n);
+
+namespace {
+
+struct Shape {
+    int32_t rows, cols;
+};
+
+const Shape shapes[] = {{64, 64}, {256, 256}, {1024, 1024}, {2048, 2048},
+                        {4096, 4096}, {3000, 700}};
+const int32_t iterationsPerCall = 10;
+
+struct Input {
+    std::vector<double> grid;
+    std::vector<double> held;
+};
+
+/* A signed distance to a circle, distorted so its gradient is far from 1:
+ * most nodes lie outside the band, as in use. */
+Input makeInput(Shape s, bool withHeld)
+{
+    Input in;
+    in.grid = distortedCircle(s.rows, s.cols, 1.7);
+    if (withHeld) {
+        /* Every seventh interior node, in sweep order: a long list. */
+        int64_t n = 0;
+        for (int32_t i = 1; i < s.rows - 1; ++i)
+            for (int32_t j = 1; j < s.cols - 1; ++j)
+                if (n++ % 7 == 0)
+                    in.held.push_back(i + (double)j * s.rows + 1);
+    }
+    return in;
+}
+
+void runShipped(Shape s, const Input &in, double eps, std::vector<double> &grid,
+                std::vector<double> &snapshot)
+{
+    GridView g = {s.rows, s.cols, grid.data()};
+    SweepSettings settings = {iterationsPerCall, 0.5, eps};
+    HeldNodeList h = {in.held.data(), (int32_t)in.held.size()};
+    relaxGrid(g, settings, h, snapshot.data());
+}
+
+void runReference(Shape s, const Input &in, double eps, std::vector<double> &grid)
+{
+    reference::relax(s.rows, s.cols, grid.data(), iterationsPerCall, 0.5, eps,
+                     in.held.data(), (int32_t)in.held.size());
+}
+
+bool sameBits(Shape s, const Input &in, double eps)
+{
+    std::vector<double> a = in.grid, b = in.grid, snapshot(a.size());
+    runShipped(s, in, eps, a, snapshot);
+    runReference(s, in, eps, b);
+    return memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+bool allSame = true;
+
+void relaxBenchmark(benchmark::State &state, Shape s, double eps, bool withHeld, bool reference)
+{
+    Input in = makeInput(s, withHeld);
+    if (!reference && !sameBits(s, in, eps)) {
+        allSame = false;
+        state.SkipWithError("shipped and transcription differ");
+        return;
+    }
+    std::vector<double> grid = in.grid, snapshot(in.grid.size());
+    for (auto _ : state) {
+        state.PauseTiming();
+        grid = in.grid;
+        state.ResumeTiming();
+        if (reference)
+            runReference(s, in, eps, grid);
+        else
+            runShipped(s, in, eps, grid, snapshot);
+        benchmark::DoNotOptimize(grid.data());
+        benchmark::ClobberMemory();
+    }
+    double updates = (double)(s.rows - 2) * (s.cols - 2) * iterationsPerCall;
+    state.counters["ns_per_update"] = benchmark::Counter(
+        updates * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void floorBenchmark(benchmark::State &state, Shape s, bool copy)
+{
+    size_t n = (size_t)s.rows * s.cols;
+    std::vector<double> in(n), out(n);
+    for (size_t k = 0; k < n; ++k)
+        in[k] = 1.0 + (double)(k % 97);
+    bool avx = relaxForcePath(relaxPathAvx2);
+    relaxForcePath(relaxPathPortable);
+    relaxForcePath(avx ? relaxPathAvx2 : relaxPathSse2);
+    for (auto _ : state) {
+        if (copy)
+            memcpy(out.data(), in.data(), n * sizeof(double));
+        else if (avx)
+            sqrtLoopAvx(in.data(), out.data(), n);
+        else
+            sqrtLoopSse2(in.data(), out.data(), n);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_element"] = benchmark::Counter(
+        n * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+std::string shapeName(Shape s) { return std::to_string(s.rows) + "x" + std::to_string(s.cols); }
+
+/* Collects the per-element figures for the summary. */
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> figure;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs) {
+            for (const char *key : {"ns_per_update", "ns_per_element"}) {
+                auto it = r.counters.find(key);
+                if (it != r.counters.end())
+                    figure[r.run_name.function_name] = it->second.value;
+            }
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const double bands[] = {1.5, 0.0};
+    for (Shape s : shapes) {
+        std::string n = shapeName(s);
+        for (double eps : bands)
+            for (bool held : {false, true})
+                for (bool reference : {false, true}) {
+                    std::string name = std::string(reference ? "transcription/" : "shipped/") + n
+                                       + "/eps" + (eps == 0 ? "0" : "1.5") + (held ? "/held" : "/free");
+                    benchmark::RegisterBenchmark(name.c_str(), relaxBenchmark, s, eps, held, reference)
+                        ->Unit(benchmark::kMillisecond)
+                        ->UseRealTime()
+                        ->MinTime(reference ? 0.05 : 0.2);
+                }
+        benchmark::RegisterBenchmark(("floor_sqrt/" + n).c_str(), floorBenchmark, s, false)->UseRealTime();
+        benchmark::RegisterBenchmark(("floor_copy/" + n).c_str(), floorBenchmark, s, true)->UseRealTime();
+    }
+    benchmark::Initialize(&argc, argv);
+    SummaryReporter reporter;
+    relaxActivePath();
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    printf("\npath: %s; %d iterations per call; ns per node update\n",
+           relaxPathName(relaxActivePath()), iterationsPerCall);
+    printf("%-10s %-4s %-5s %10s %12s %9s %10s %10s %9s\n", "grid", "eps", "held", "shipped",
+           "transcribed", "speed-up", "sqrt floor", "copy", "x floor");
+    for (Shape s : shapes) {
+        std::string n = shapeName(s);
+        double sq = reporter.figure["floor_sqrt/" + n], cp = reporter.figure["floor_copy/" + n];
+        for (double eps : bands)
+            for (bool held : {false, true}) {
+                std::string tail = n + "/eps" + (eps == 0 ? "0" : "1.5") + (held ? "/held" : "/free");
+                double a = reporter.figure["shipped/" + tail], b = reporter.figure["transcription/" + tail];
+                if (a <= 0 || b <= 0)
+                    continue;
+                printf("%-10s %-4s %-5s %10.3f %12.3f %8.1fx %10.3f %10.3f %8.2fx\n", n.c_str(),
+                       eps == 0 ? "0" : "1.5", held ? "yes" : "no", a, b, b / a, sq, cp, a / sq);
+            }
+    }
+    if (!allSame) {
+        printf("FAIL: the shipped kernel and the transcription differ\n");
+        return 1;
+    }
+    return 0;
+}

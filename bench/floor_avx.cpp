@@ -1,0 +1,14 @@
+/* The machine's floor for the sweep: one square root per element in the
+ * widest vector unit, nothing else. Compiled with AVX; called only when
+ * the CPU has it. */
+#include <immintrin.h>
+#include <stddef.h>
+
+void sqrtLoopAvx(const double *in, double *out, size_t n)
+{
+    size_t k = 0;
+    for (; k + 4 <= n; k += 4)
+        _mm256_storeu_pd(out + k, _mm256_sqrt_pd(_mm256_loadu_pd(in + k)));
+    for (; k < n; ++k)
+        out[k] = _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(in[k])));
+}

@@ -16,7 +16,7 @@ ENSURE    := sh cmake/ensure-packages.sh
 CTEST     := ctest --output-on-failure -j $(JOBS)
 OCTAVE    := octave-cli --norc --no-history --no-window-system
 
-.PHONY: all native windows test demo bench dist clean
+.PHONY: all native windows sanitize test demo bench dist clean
 
 all: native
 
@@ -41,10 +41,19 @@ windows: native
 	  WINEPREFIX=$(WINEPREFIX_DIR) wineserver -w || true; \
 	fi
 
-test: native windows
+# Kernel, gateway and stand-in tests with AddressSanitizer (and its leak
+# checker) and UndefinedBehaviorSanitizer, plus the bounded fuzz run.
+sanitize:
+	@$(ENSURE) core check
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DDISTRELAX_SANITIZE=ON -DDISTRELAX_FUZZ=ON -DDISTRELAX_OCTAVE=OFF -DDISTRELAX_WERROR=$(WERROR)
+	cmake --build $(BUILD)/sanitize -j $(JOBS)
+
+test: native windows sanitize
 	cd $(BUILD) && $(CTEST)
 	cd $(BUILD)/win-x86_64 && $(CTEST)
 	cd $(BUILD)/win-i686 && $(CTEST)
+	cd $(BUILD)/sanitize && $(CTEST)
 
 demo: native
 	@$(ENSURE) pictures

@@ -62,7 +62,7 @@ int truncateToInt32(double value, int32_t *out);
 
 /* Code paths of the sweep. The portable one is always available; the
  * fastest one the CPU supports is chosen once, at first use. */
-enum RelaxPath {
+enum RelaxPath : int {
     relaxPathPortable = 0,
     relaxPathSse2 = 1,
     relaxPathAvx2 = 2

@@ -307,12 +307,51 @@ void runAllocationFailures()
     check(!after.raised, "valid call after a failed allocation: returns");
 }
 
+/* A grid near a gigabyte: one iteration runs, the result is right where
+ * it can be checked cheaply (a unit ramp stays unchanged), and the
+ * snapshot is freed. */
+void runLargeGrid()
+{
+    const size_t M = 11000, N = 12000; /* 132e6 doubles, 1.056e9 bytes */
+    mxArray *grid = standinCreateDoubleMatrix(M, N, nullptr);
+    double *g = (double *)standinRealData(grid);
+    if (!g) {
+        check(false, "large grid: stand-in could not allocate it");
+        return;
+    }
+    for (size_t j = 0; j < N; ++j)
+        for (size_t i = 0; i < M; ++i)
+            g[i + j * M] = (double)i - 5000.0;
+    mxArray *plhs[1] = {nullptr};
+    const mxArray *prhs[3] = {grid, scalar(1), doubles(1, 2, {0.5, 1.5})};
+    long blocks = standinLiveBlocks();
+    int raised = standinCall(mexFunctionOfModule, 1, plhs, 3, prhs);
+    check(!raised, std::string("large grid: returns (") + standinErrorId() + ")");
+    check(standinLargestBlock() >= M * N * sizeof(double), "large grid: snapshot of the whole grid taken");
+    check(standinLiveBlocks() == blocks, "large grid: snapshot freed");
+    if (plhs[0]) {
+        const double *r = mxGetPr(plhs[0]);
+        check(memcmp(r, g, M * N * sizeof(double)) == 0, "large grid: unit ramp unchanged");
+    }
+    mxDestroyArray(plhs[0]);
+    for (const mxArray *a : prhs)
+        mxDestroyArray((mxArray *)a);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && strcmp(argv[1], "--large") == 0) {
+        mexFunctionOfModule = loadModule(argv[2]);
+        if (!mexFunctionOfModule)
+            return 1;
+        runLargeGrid();
+        printf("%d passed, %d failed\n", passed, failed);
+        return failed == 0 && passed > 0 ? 0 : 1;
+    }
     if (argc != 3) {
-        printf("usage: module_runner MODULE CASEFILE\n");
+        printf("usage: module_runner MODULE CASEFILE | module_runner --large MODULE\n");
         return 2;
     }
     mexFunctionOfModule = loadModule(argv[1]);

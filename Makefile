@@ -65,5 +65,14 @@ bench:
 	cmake --build $(BUILD) -j $(JOBS) --target bench_relax
 	$(BUILD)/bench/bench_relax --benchmark_color=false
 
+# One archive with the four modules, the help and tools, README and licence.
+dist: windows
+	rm -rf $(BUILD)/bundle && mkdir -p $(BUILD)/bundle/distrelax
+	cp $(DIST)/distrelax.mexa64 $(DIST)/distrelax.mexw64 $(DIST)/distrelax.mexw32 \
+	   $(DIST)/distrelax.mex $(DIST)/distrelax.m $(DIST)/distrelax_held.m \
+	   $(DIST)/distrelax_selftest.m README.md LICENSE $(BUILD)/bundle/distrelax/
+	tar -C $(BUILD)/bundle -czf $(BUILD)/distrelax-bundle.tar.gz distrelax
+	@echo "wrote $(BUILD)/distrelax-bundle.tar.gz"
+
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,62 @@
+function failed = test_tools (distdir, errors_header)
+  % The files shipped beside the modules: the help text names the syntax
+  % and every identifier the gateway raises; the held-list helper follows
+  % the sweep order rule; the self-test passes.
+  addpath (distdir);
+  passed = 0;
+  failed = 0;
+  function check (ok, what)
+    if (ok)
+      passed += 1;
+    else
+      failed += 1;
+      printf ('FAIL %s\n', what);
+    end
+  end
+
+  text = evalc ('help distrelax');
+  check (! isempty (strfind (text, 'PHI = DISTRELAX(PHI0, COUNT, [DT EPSILON])')), 'help prints the syntax line');
+  ids = regexp (fileread (errors_header), '"(distrelax:\w+)"', 'tokens');
+  check (numel (ids) >= 8, 'identifiers found in the gateway''s table');
+  for k = 1:numel (ids)
+    check (! isempty (strfind (text, ids{k}{1})), ['help names ' ids{k}{1}]);
+  end
+
+  % The helper against a plain transcription of the sweep order rule.
+  rand ('seed', 7);
+  for trial = 1:20
+    m = 1 + floor (rand * 9);
+    n = 1 + floor (rand * 9);
+    mask = rand (m, n) > 0.5;
+    want = [];
+    for i = 2:m-1
+      for j = 2:n-1
+        if (mask(i, j))
+          want(end + 1) = i + (j - 1) * m;
+        end
+      end
+    end
+    got = distrelax_held (mask);
+    check (isequal (got, want) || (isempty (got) && isempty (want)), sprintf ('helper order, trial %d', trial));
+  end
+  % Every listed node is held: the list is in sweep order.
+  [col, row] = meshgrid (1:40, 1:30);
+  phi = sqrt ((row - 15).^2 + (col - 22).^2) - 9;
+  [held, mask] = distrelax_held (3 * phi, 'interface');
+  check (any (mask(:)) && numel (held) == nnz (mask(2:end-1, 2:end-1)), 'interface mask listed without boundary');
+  r = distrelax (3 * phi, 5, [0.5 1.5], held);
+  check (isequal (r(held), 3 * phi(held)), 'every interface node held');
+  s = sign (phi);
+  near = false (size (phi));
+  near(1:end-1, :) |= s(1:end-1, :) != s(2:end, :);
+  near(2:end, :) |= s(1:end-1, :) != s(2:end, :);
+  near(:, 1:end-1) |= s(:, 1:end-1) != s(:, 2:end);
+  near(:, 2:end) |= s(:, 1:end-1) != s(:, 2:end);
+  check (isequal (mask, near), 'interface mask: nodes whose sign differs from a neighbour''s');
+
+  out = evalc ('ok = distrelax_selftest ();');
+  check (ok && ! isempty (strfind (out, 'ok')), 'self-test passes');
+  check (! isempty (strfind (out, distdir)), 'self-test names the module file');
+
+  printf ('%d passed, %d failed\n', passed, failed);
+end

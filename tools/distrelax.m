@@ -1,0 +1,54 @@
+%DISTRELAX  Reinitialise a level-set function towards a signed distance.
+%   PHI = DISTRELAX(PHI0, COUNT, [DT EPSILON])
+%   PHI = DISTRELAX(PHI0, COUNT, [DT EPSILON], HELD)
+%
+%   Runs COUNT explicit pseudo-time iterations of the reinitialisation
+%   equation  d(phi)/d(tau) = S(phi) (1 - |grad phi|)  on the grid PHI0
+%   (unit spacing, first-order upwind gradients) and returns the relaxed
+%   copy. PHI0 itself is never changed.
+%
+%   PHI0     real double matrix, M x N; its zero level set is the interface.
+%            The outermost rows and columns never change.
+%   COUNT    number of iterations: numeric or logical, first element used,
+%            truncated toward zero. 0, negatives, NaN or values beyond
+%            32 bits run none.
+%   DT       pseudo-time step, in grid cells (0.5 is typical; keep it at
+%            most about 0.5 for a stable update).
+%   EPSILON  band width of the smoothed sign, in the units of PHI (1 to 2
+%            grid cells is typical). 0 selects the exact sign. Within the
+%            band S is a degree-7 polynomial (it peaks at about 1.107);
+%            outside it S is exactly +1 or -1. A negative width reverses S.
+%   HELD     optional real double array of 1-based linear indices of nodes
+%            that keep their value. Order matters: DISTRELAX visits the
+%            interior row by row, left to right, and compares one entry at
+%            a time in that order. List the nodes in that sweep order, not
+%            in the column order FIND returns; an entry that does not match
+%            (boundary, out of the grid, repeated, out of order, NaN)
+%            blocks every entry after it. From a logical mask:
+%                [c, r] = find (mask.'); held = sub2ind (size (mask), r, c);
+%            or use DISTRELAX_HELD(MASK), which also drops boundary nodes.
+%
+%   PHI      the result, same size and class as PHI0.
+%
+%   Errors (identifier: meaning):
+%     distrelax:tooFewInputs   fewer than three inputs
+%     distrelax:badGrid        PHI0 not a real full double matrix (2-D)
+%     distrelax:gridTooLarge   PHI0 has more than 2147483647 elements
+%     distrelax:badCount       COUNT empty or not numeric or logical
+%     distrelax:badStepBand    [DT EPSILON] not a real full double array
+%                              of at least two elements
+%     distrelax:badHeld        HELD not a real full double array
+%     distrelax:heldTooLong    HELD has more than 2147483647 elements
+%     distrelax:outOfMemory    no memory for the result or the scratch grid
+%
+%   Example:
+%     [x, y] = meshgrid (1:101);
+%     phi0 = 3 * (sqrt ((x - 51).^2 + (y - 51).^2) - 30);
+%     phi = distrelax (phi0, 50, [0.5 1.5]);
+%     held = distrelax_held (phi0, 'interface');
+%     pinned = distrelax (phi0, 50, [0.5 1.5], held);
+%
+%   See also DISTRELAX_HELD, DISTRELAX_SELFTEST.
+
+% The help text of the compiled module; MATLAB and Octave call the module
+% and read this file for HELP.

@@ -1,0 +1,45 @@
+function ok = distrelax_selftest ()
+%DISTRELAX_SELFTEST  Check the installed DISTRELAX module on known results.
+%   DISTRELAX_SELFTEST prints which module file is used and 'ok', or what
+%   failed. OK = DISTRELAX_SELFTEST returns true when every check passed.
+
+  fprintf ('distrelax module: %s\n', which ('distrelax'));
+  failures = {};
+  centre = zeros (3);
+  centre(2, 2) = 1;
+  r = distrelax (centre, 1, [0.5 0]);
+  if (r(2, 2) ~= 0.5), failures{end+1} = '3x3 centre, exact sign: expected 0.5'; end
+  r = distrelax (centre, 2, [0.5 0]);
+  if (r(2, 2) ~= 0.5), failures{end+1} = '3x3 centre, two iterations: expected 0.5'; end
+  r = distrelax (centre, 1, [0.5 2]);
+  if (r(2, 2) ~= 0.4552001953125), failures{end+1} = '3x3 centre, band 2: expected 0.4552001953125'; end
+  [c, rr] = meshgrid (0:8, 0:6);
+  ramp = rr - 3;
+  if (~ isequal (distrelax (ramp, 7, [0.4 1.5]), ramp)), failures{end+1} = 'unit ramp along rows moved'; end
+  ramp = 4 - c;
+  if (~ isequal (distrelax (ramp, 7, [0.4 0]), ramp)), failures{end+1} = 'unit ramp along columns moved'; end
+  g = zeros (4);
+  g(2:3, 2:3) = 1;
+  r = distrelax (g, 1, [0.5 0], [6 10 7]);
+  if (~ (r(6) == 1 && r(10) == 1 && r(7) == 1 && r(11) ~= 1)), failures{end+1} = 'held nodes 6 10 7'; end
+  r = distrelax (g, 1, [0.5 0], [6 7 10]);
+  if (~ (r(6) == 1 && r(7) == 1 && r(10) ~= 1)), failures{end+1} = 'held nodes 6 7 10'; end
+  try
+    distrelax (single (g), 1, [0.5 0]);
+    failures{end+1} = 'a single grid was accepted';
+  catch err
+    if (~ strcmp (err.identifier, 'distrelax:badGrid'))
+      failures{end+1} = ['wrong error identifier ' err.identifier];
+    end
+  end
+
+  if (isempty (failures))
+    fprintf ('ok\n');
+  else
+    fprintf ('FAILED: %s\n', failures{:});
+  end
+  ok = isempty (failures);
+  if (nargout == 0)
+    clear ok;
+  end
+end

@@ -57,7 +57,7 @@ test: native windows sanitize
 
 demo: native
 	@$(ENSURE) pictures
-	$(OCTAVE) --eval "addpath('$(DIST)'); addpath('$(abspath tools)'); addpath('$(abspath examples)'); distrelax_demo('$(abspath $(BUILD))/demo')"
+	$(OCTAVE) --eval "addpath('$(DIST)'); addpath('$(abspath examples)'); distrelax_demo('$(abspath $(BUILD))/demo')"
 
 bench:
 	@$(ENSURE) core bench

@@ -1,0 +1,75 @@
+function failed = test_build_script (root, workdir, casefile)
+  % The build script run as a user would: it builds the module into one
+  % folder, that module passes the whole module test, and the script stops
+  % with its own identifier on a missing source, an unsafe folder name and
+  % a bad OUTDIR.
+  passed = 0;
+  failed = 0;
+  function check (ok, what)
+    if (ok)
+      passed += 1;
+    else
+      failed += 1;
+      printf ('FAIL %s\n', what);
+    end
+  end
+  function id = error_of (fn, varargin)
+    id = '';
+    try
+      fn (varargin{:});
+    catch err
+      id = err.identifier;
+      printf ('  (expected) %s\n', err.message);
+    end
+  end
+
+  if (exist (workdir, 'dir'))
+    confirm_recursive_rmdir (false, 'local');
+    rmdir (workdir, 's');
+  end
+  mkdir (workdir);
+  addpath (root);
+  outdir = fullfile (workdir, 'out');
+  unsetenv ('CXXFLAGS');
+  module = build_distrelax (outdir);
+  check (strcmp (module, fullfile (outdir, ['distrelax.' mexext()])), 'returns the module path');
+  check (exist (module, 'file') == 3, 'the module is a loadable MEX file');
+  for tool = {'distrelax.m', 'distrelax_held.m', 'distrelax_selftest.m'}
+    check (exist (fullfile (outdir, tool{1}), 'file') == 2, [tool{1} ' copied beside the module']);
+  end
+  check (isempty (getenv ('CXXFLAGS')), 'the compiler flags of the session are left as they were');
+  check (numel (dir (outdir)) == 2 + 4, 'nothing else written into OUTDIR');
+
+  % The freshly built module, not any other one, through the whole test.
+  failed += test_module (outdir, casefile);
+  check (strcmp (which ('distrelax'), module), 'the built module is the one tested');
+  rmpath (outdir);
+
+  % The script alone, without its source tree.
+  lonely = fullfile (workdir, 'lonely');
+  mkdir (lonely);
+  copyfile (fullfile (root, 'build_distrelax.m'), lonely);
+  rmpath (root);
+  addpath (lonely);
+  check (strcmp (error_of (@build_distrelax, fullfile (workdir, 'never')), 'build_distrelax:missingFile'), ...
+         'missing sources named');
+  try
+    build_distrelax (fullfile (workdir, 'never'));
+  catch err
+    check (! isempty (strfind (err.message, fullfile (lonely, 'kernel'))), 'the message names the missing file');
+  end
+  check (! exist (fullfile (workdir, 'never'), 'dir'), 'nothing created when a source is missing');
+  rmpath (lonely);
+  addpath (root);
+
+  for name = {'a"b', 'a$(touch x)', 'a`id`', ['a' char(10) 'b']}
+    target = fullfile (workdir, name{1});
+    check (strcmp (error_of (@build_distrelax, target), 'build_distrelax:unsafePath'), ...
+           ['unsafe folder refused: ' name{1}]);
+    check (! exist (target, 'dir'), ['unsafe folder not created: ' name{1}]);
+  end
+  check (strcmp (error_of (@build_distrelax, 42), 'build_distrelax:badOutdir'), 'numeric OUTDIR refused');
+  check (strcmp (error_of (@build_distrelax, ['ab'; 'cd']), 'build_distrelax:badOutdir'), 'char matrix OUTDIR refused');
+
+  printf ('build script: %d passed, %d failed\n', passed, failed);
+end

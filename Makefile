@@ -50,6 +50,7 @@ sanitize:
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
 
 test: native windows sanitize
+	@$(ENSURE) pictures
 	cd $(BUILD) && $(CTEST)
 	cd $(BUILD)/win-x86_64 && $(CTEST)
 	cd $(BUILD)/win-i686 && $(CTEST)
@@ -57,7 +58,7 @@ test: native windows sanitize
 
 demo: native
 	@$(ENSURE) pictures
-	$(OCTAVE) --eval "addpath('$(DIST)'); addpath('$(abspath examples)'); distrelax_demo('$(abspath $(BUILD))/demo')"
+	$(OCTAVE) --eval "addpath('$(DIST)'); addpath('$(abspath examples)'); distrelax_demo('$(abspath $(BUILD))/demo'); distrelax_segmentation('$(abspath $(BUILD))/demo');"
 
 bench:
 	@$(ENSURE) core bench

@@ -24,6 +24,7 @@ struct ColumnParams {
     /* -0.0 for a negative band width (S has the opposite sign of value),
      * +0.0 otherwise. */
     double bandSignBit;
+    int bandIsNegative;  /* then S has the opposite sign of value */
 };
 
 /* Computes dst[1 .. rows-2] of one interior column from src, which points
@@ -58,6 +59,7 @@ inline ColumnParams makeColumnParams(double timeStep, double bandWidth)
                       : p.bandIsFinite ? p.absBandWidth
                                        : __builtin_inf();
     p.bandSignBit = bandWidth < 0.0 ? -0.0 : 0.0;
+    p.bandIsNegative = bandWidth < 0.0;
     return p;
 }
 

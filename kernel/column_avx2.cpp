@@ -43,6 +43,7 @@ struct Avx2 {
         return _mm256_blendv_pd(a, b, mask);
     }
     static bool allTrue(Reg mask) { return _mm256_movemask_pd(mask) == 15; }
+    static bool anyTrue(Reg mask) { return _mm256_movemask_pd(mask) != 0; }
 };
 
 } // namespace

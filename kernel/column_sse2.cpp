@@ -43,6 +43,7 @@ struct Sse2 {
         return select(_mm_castsi128_pd(m), b, a);
     }
     static bool allTrue(Reg mask) { return _mm_movemask_pd(mask) == 3; }
+    static bool anyTrue(Reg mask) { return _mm_movemask_pd(mask) != 0; }
 };
 
 } // namespace

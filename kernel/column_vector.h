@@ -5,7 +5,8 @@
  *   max(0, x) and min(0, x) as written return x for NaN, as the scalar
  *   tests x < 0 and x > 0 do;
  *   selects replace branches, and only the norm the sign picks is formed;
- *   a NaN result is written as canonicalNaN.
+ *   a NaN result is written as canonicalNaN: a column that produced one
+ *   is mended after it is complete, so the common case pays one compare.
  * Internal linkage only: see column.h. */
 #ifndef DISTRELAX_COLUMN_VECTOR_H
 #define DISTRELAX_COLUMN_VECTOR_H
@@ -39,11 +40,30 @@ inline typename V::Reg vectorSign(typename V::Reg c, const ColumnParams *p)
     return V::select(V::le(x, minusOne), minusOne, s);
 }
 
-/* Writes x, or canonicalNaN where x is NaN. */
+/* The upwind norm from the four differences that the sign picked, each
+ * already oriented so that the part kept is max(0, .) for the first and
+ * third and min(0, .) for the second and fourth, summed in that order. */
 template <class V>
-inline void storeCanonical(double *to, typename V::Reg x)
+inline typename V::Reg upwindNorm(typename V::Reg d1, typename V::Reg d2,
+                                  typename V::Reg d3, typename V::Reg d4)
 {
-    V::store(to, V::select(V::unordered(x, x), V::set1(canonicalNaN), x));
+    typedef typename V::Reg R;
+    const R zero = V::zero();
+    R t1 = V::max(zero, d1);
+    R t2 = V::min(zero, d2);
+    R t3 = V::max(zero, d3);
+    R t4 = V::min(zero, d4);
+    return V::sqrt(V::add(V::add(V::add(V::mul(t1, t1), V::mul(t2, t2)),
+                                 V::mul(t3, t3)),
+                          V::mul(t4, t4)));
+}
+
+/* dt - dt*G, the change at S = +1. */
+template <class V>
+inline typename V::Reg unitChange(typename V::Reg norm, const ColumnParams *p)
+{
+    typename V::Reg dt = V::set1(p->timeStep);
+    return V::sub(dt, V::mul(dt, norm));
 }
 
 /* Four nodes whose sign factor is +1 or -1 in every lane. sgn holds the
@@ -53,30 +73,22 @@ inline void storeCanonical(double *to, typename V::Reg x)
  *   (dt*S - dt*(S*G)) + c is ((dt - dt*G) ^ sgn) + c: rounding is
  * symmetric, and a zero of either sign added to c != 0 gives c. */
 template <class V>
-inline void relaxUnitSign(double *dst, typename V::Reg c, typename V::Reg a,
-                          typename V::Reg b, typename V::Reg e,
-                          typename V::Reg f, typename V::Reg sgn,
-                          const ColumnParams *p)
+inline typename V::Reg relaxUnitSign(typename V::Reg c, typename V::Reg a,
+                                     typename V::Reg b, typename V::Reg e,
+                                     typename V::Reg f, typename V::Reg sgn,
+                                     const ColumnParams *p)
 {
-    typedef typename V::Reg R;
-    const R zero = V::zero();
-    R t1 = V::max(zero, V::xorBits(a, sgn));
-    R t2 = V::min(zero, V::xorBits(b, sgn));
-    R t3 = V::max(zero, V::signSelect(sgn, f, e));
-    R t4 = V::min(zero, V::signSelect(sgn, e, f));
-    R sumSq = V::add(V::add(V::add(V::mul(t1, t1), V::mul(t2, t2)),
-                            V::mul(t3, t3)),
-                     V::mul(t4, t4));
-    R dt = V::set1(p->timeStep);
-    R change = V::sub(dt, V::mul(dt, V::sqrt(sumSq)));
-    storeCanonical<V>(dst, V::add(V::xorBits(change, sgn), c));
+    typename V::Reg norm = upwindNorm<V>(V::xorBits(a, sgn), V::xorBits(b, sgn),
+                                         V::signSelect(sgn, f, e),
+                                         V::signSelect(sgn, e, f));
+    return V::add(V::xorBits(unitChange<V>(norm, p), sgn), c);
 }
 
 /* Four nodes with any sign factor, including 0 and NaN. */
 template <class V>
-inline void relaxAnySign(double *dst, typename V::Reg c, typename V::Reg a,
-                         typename V::Reg b, typename V::Reg e,
-                         typename V::Reg f, const ColumnParams *p)
+inline typename V::Reg relaxAnySign(typename V::Reg c, typename V::Reg a,
+                                    typename V::Reg b, typename V::Reg e,
+                                    typename V::Reg f, const ColumnParams *p)
 {
     typedef typename V::Reg R;
     const R zero = V::zero();
@@ -91,45 +103,106 @@ inline void relaxAnySign(double *dst, typename V::Reg c, typename V::Reg a,
                      V::mul(t4, t4));
     R term = V::andNotBits(V::eq(s, zero), V::mul(s, V::sqrt(sumSq)));
     R dt = V::set1(p->timeStep);
-    storeCanonical<V>(dst, V::add(V::sub(V::mul(dt, s), V::mul(dt, term)), c));
+    return V::add(V::sub(V::mul(dt, s), V::mul(dt, term)), c);
 }
 
+/* Four nodes with S = +1 in every lane: the scalar steps with the sign
+ * folded in. */
 template <class V>
-inline void relaxVector(const double *src, double *dst, int32_t rows,
-                        int32_t i, const ColumnParams *p)
+inline typename V::Reg relaxPlusOne(typename V::Reg c, typename V::Reg up,
+                                    typename V::Reg down, typename V::Reg left,
+                                    typename V::Reg right, const ColumnParams *p)
+{
+    typename V::Reg norm = upwindNorm<V>(V::sub(c, up), V::sub(down, c),
+                                         V::sub(c, left), V::sub(right, c));
+    return V::add(unitChange<V>(norm, p), c);
+}
+
+/* Four nodes with S = -1 in every lane. neg(c - up) squares as
+ * max(0, up - c), pos(down - c) as min(0, c - down): negation is exact.
+ * (-dt - dt*(-G)) + c is c - (dt - dt*G): they differ at most in the sign
+ * of a zero, which c != 0 absorbs. */
+template <class V>
+inline typename V::Reg relaxMinusOne(typename V::Reg c, typename V::Reg up,
+                                     typename V::Reg down, typename V::Reg left,
+                                     typename V::Reg right, const ColumnParams *p)
+{
+    typename V::Reg norm = upwindNorm<V>(V::sub(up, c), V::sub(c, down),
+                                         V::sub(right, c), V::sub(c, left));
+    return V::sub(c, unitChange<V>(norm, p));
+}
+
+/* Stores the new values of rows i .. i+width-1 and returns nanSeen with
+ * every lane set once any result so far was NaN: a set mask reads as a
+ * NaN, so one unordered compare both tests and accumulates. */
+template <class V>
+inline typename V::Reg relaxVector(const double *src, double *dst, int32_t rows,
+                                   int32_t i, const ColumnParams *p,
+                                   typename V::Reg nanSeen)
 {
     typedef typename V::Reg R;
     R c = V::load(src + i);
-    R a = V::sub(c, V::load(src + i - 1));
-    R b = V::sub(V::load(src + i + 1), c);
-    R e = V::sub(c, V::load(src + i - rows));
-    R f = V::sub(V::load(src + i + rows), c);
-    /* |c| > unitSignBound proves S = +-1 (see ColumnParams). Most nodes of a
-     * distance function lie there: no division, no polynomial. */
-    if (V::allTrue(V::gt(V::abs(c), V::set1(p->unitSignBound)))) {
-        R sgn = V::xorBits(V::andBits(c, V::set1(-0.0)), V::set1(p->bandSignBit));
-        relaxUnitSign<V>(dst + i, c, a, b, e, f, sgn, p);
+    R up = V::load(src + i - 1);
+    R down = V::load(src + i + 1);
+    R left = V::load(src + i - rows);
+    R right = V::load(src + i + rows);
+    const R bound = V::set1(p->unitSignBound);
+    R x;
+    /* c > unitSignBound proves S = +-1 (see ColumnParams), the same in
+     * every lane. Most vectors of a distance function lie wholly on one
+     * side: no division, no polynomial, no selects. */
+    if (V::allTrue(V::gt(c, bound))) {
+        x = p->bandIsNegative ? relaxMinusOne<V>(c, up, down, left, right, p)
+                              : relaxPlusOne<V>(c, up, down, left, right, p);
+    } else if (V::allTrue(V::lt(c, V::sub(V::zero(), bound)))) {
+        x = p->bandIsNegative ? relaxPlusOne<V>(c, up, down, left, right, p)
+                              : relaxMinusOne<V>(c, up, down, left, right, p);
     } else {
-        relaxAnySign<V>(dst + i, c, a, b, e, f, p);
+        R a = V::sub(c, up);
+        R b = V::sub(down, c);
+        R e = V::sub(c, left);
+        R f = V::sub(right, c);
+        if (V::allTrue(V::gt(V::abs(c), bound))) {
+            R sgn = V::xorBits(V::andBits(c, V::set1(-0.0)),
+                               V::set1(p->bandSignBit));
+            x = relaxUnitSign<V>(c, a, b, e, f, sgn, p);
+        } else {
+            x = relaxAnySign<V>(c, a, b, e, f, p);
+        }
     }
+    V::store(dst + i, x);
+    return V::unordered(nanSeen, x);
+}
+
+inline void canonicalizeNaNs(double *dst, int32_t first, int32_t last)
+{
+    for (int32_t i = first; i <= last; ++i)
+        dst[i] = canonical(dst[i]);
 }
 
 template <class V>
 inline void relaxColumnVector(const double *src, double *dst, int32_t rows,
-                              const ColumnParams *p)
+                              const ColumnParams *params)
 {
     const int32_t last = rows - 2;
     if (last < V::width) {
-        relaxColumnScalar(src, dst, rows, 1, last, p);
+        relaxColumnScalar(src, dst, rows, 1, last, params);
         return;
     }
+    /* A local copy: stores to dst cannot alias it, so its fields stay in
+     * registers through the loop. */
+    const ColumnParams local = *params;
+    const ColumnParams *p = &local;
+    typename V::Reg nanSeen = V::zero();
     int32_t i = 1;
     for (; i + V::width - 1 <= last; i += V::width)
-        relaxVector<V>(src, dst, rows, i, p);
+        nanSeen = relaxVector<V>(src, dst, rows, i, p, nanSeen);
     /* The tail: one more vector ending at the last interior row. It
      * recomputes a few nodes from the same snapshot, to the same bits. */
     if (i <= last)
-        relaxVector<V>(src, dst, rows, last - V::width + 1, p);
+        nanSeen = relaxVector<V>(src, dst, rows, last - V::width + 1, p, nanSeen);
+    if (V::anyTrue(nanSeen))
+        canonicalizeNaNs(dst, 1, last);
 }
 
 } // namespace

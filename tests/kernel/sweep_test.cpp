@@ -341,6 +341,47 @@ TEST_P(EveryPath, SpecialValuesMatchPortable)
         }
 }
 
+double fromBits(uint64_t bits)
+{
+    double v;
+    memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+/* Grids lying wholly on one side of the band, where whole vectors share
+ * one sign factor, with NaNs of other signs and payloads and infinities
+ * among the neighbours, and time steps that turn inf into NaN (0*inf,
+ * inf - inf). Every NaN written must still be the one quiet NaN. */
+TEST_P(EveryPath, OneSidedGridsWithForeignNaNsMatchTranscription)
+{
+    const double foreign[] = {-NAN, fromBits(0x7FF8000000000ABCull), fromBits(0xFFF0000000000001ull),
+                              INFINITY, -INFINITY, 1.7e308};
+    const double offsets[] = {10.0, -10.0};
+    const double bands[] = {1.5, -1.5, 0.0};
+    const double steps[] = {0.5, 0.0, INFINITY, -0.25};
+    CaseRandom random(31337);
+    for (double offset : offsets)
+        for (double eps : bands)
+            for (double dt : steps)
+                for (int32_t rows : {6, 9, 13, 21}) {
+                    const int32_t cols = 7;
+                    RelaxCase c;
+                    c.rows = rows;
+                    c.cols = cols;
+                    c.grid = mixedGrid(random, rows, cols);
+                    for (double &v : c.grid)
+                        v += offset;
+                    for (int k = 0; k < 3; ++k)
+                        c.grid[random.below(rows * cols)] = foreign[random.below(6)];
+                    c.count = 3;
+                    c.timeStep = dt;
+                    c.bandWidth = eps;
+                    c.name = "one-sided " + std::to_string(rows) + " offset " + std::to_string(offset)
+                             + " dt " + std::to_string(dt);
+                    expectMatchesReference(c);
+                }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, EveryPath,
                          ::testing::Values(relaxPathPortable, relaxPathSse2, relaxPathAvx2),
                          [](const ::testing::TestParamInfo<RelaxPath> &info) {

@@ -54,14 +54,167 @@ int32_t matchedHeldCount(HeldNodeList held, int32_t rows, int32_t cols)
     return matched;
 }
 
-/* Held nodes keep the value they had: copy it back over the new one. */
-void restoreHeld(const double *from, double *to, const double *entries,
-                 int32_t matched)
+/* Held nodes restored a block of columns at a time, while the block is in
+ * cache.
+ *
+ * The matched entries are in row-major order, the sweep goes column by
+ * column. After each block the restore walks every row's entries up to the
+ * block's last column, from a cursor per row. The per-row bookkeeping
+ * lives in the boundary of the buffer being written, the only memory at
+ * hand: nothing reads that boundary during a sweep (the kernel and the
+ * restore read the other buffer). After each sweep the two buffers swap
+ * those boundary words, so the grid's boundary values move between them
+ * and are never lost, and the bookkeeping moves into the next buffer to be
+ * written.
+ *
+ * Two 32-bit integers in each boundary word, for interior row i:
+ *   column 0:        first entry of row i, its cursor
+ *   column cols-1:   one past its last entry, the position of the node
+ *                    its cursor names (noPosition once past the end) */
+struct SlotPair {
+    int32_t first, second;
+};
+static_assert(sizeof(SlotPair) == sizeof(double), "a slot is one boundary word");
+
+const int32_t noEntry = -1;
+const int32_t noPosition = INT32_MAX;
+
+/* Bytes of both buffers a block of columns may span. */
+const int64_t heldBlockBytes = 256 * 1024;
+
+SlotPair loadSlot(const double *word)
 {
-    for (int32_t n = 0; n < matched; ++n) {
-        int32_t index;
-        truncateToInt32(entries[n], &index); /* checked by matchedHeldCount */
-        to[index - 1] = from[index - 1];
+    SlotPair pair;
+    memcpy(&pair, word, sizeof pair);
+    return pair;
+}
+
+void storeSlot(double *word, SlotPair pair) { memcpy(word, &pair, sizeof pair); }
+
+struct HeldRows {
+    double *buffer;  /* the buffer being written: its boundary holds the slots */
+    int32_t rows, cols;
+    const double *entries;
+    int32_t matched;
+};
+
+double *cursorSlot(const HeldRows &h, int32_t i) { return h.buffer + i; }
+double *endSlot(const HeldRows &h, int32_t i)
+{
+    return h.buffer + (int64_t)(h.cols - 1) * h.rows + i;
+}
+
+/* The 0-based position of a matched entry: checked by matchedHeldCount,
+ * so the conversion is exact and in range. */
+int32_t positionOfEntry(const HeldRows &h, int32_t n)
+{
+    return (int32_t)h.entries[n] - 1;
+}
+
+/* Once per call: where the entries of every row begin and end. */
+void indexHeldRows(const HeldRows &h)
+{
+    for (int32_t i = 1; i <= h.rows - 2; ++i) {
+        storeSlot(cursorSlot(h, i), SlotPair{noEntry, noEntry});
+        storeSlot(endSlot(h, i), SlotPair{noEntry, noPosition});
+    }
+    int32_t previousRow = -1;
+    for (int32_t n = 0; n < h.matched; ++n) {
+        const int32_t row = positionOfEntry(h, n) % h.rows;
+        if (row == previousRow)
+            continue;
+        if (previousRow >= 0)
+            storeSlot(endSlot(h, previousRow), SlotPair{n, noPosition});
+        storeSlot(cursorSlot(h, row), SlotPair{n, n});
+        previousRow = row;
+    }
+    if (previousRow >= 0)
+        storeSlot(endSlot(h, previousRow), SlotPair{h.matched, noPosition});
+}
+
+/* Before every sweep: each row's cursor back at its first entry. */
+void rewindHeldRows(const HeldRows &h)
+{
+    for (int32_t i = 1; i <= h.rows - 2; ++i) {
+        const int32_t first = loadSlot(cursorSlot(h, i)).first;
+        if (first == noEntry)
+            continue;
+        storeSlot(cursorSlot(h, i), SlotPair{first, first});
+        const int32_t end = loadSlot(endSlot(h, i)).first;
+        storeSlot(endSlot(h, i), SlotPair{end, positionOfEntry(h, first)});
+    }
+}
+
+/* Held nodes keep the value they had: copies it back over the new values
+ * in the columns before endColumn. Row i's entries there are those at
+ * positions below i + endColumn*rows; a row with none is passed over
+ * without reading the list. */
+void restoreHeldBefore(const HeldRows &h, const double *from, int32_t endColumn)
+{
+    for (int32_t i = 1; i <= h.rows - 2; ++i) {
+        const SlotPair ends = loadSlot(endSlot(h, i));
+        const int64_t limit = i + (int64_t)endColumn * h.rows;
+        int32_t k = ends.second;
+        if (k >= limit)
+            continue;
+        const SlotPair row = loadSlot(cursorSlot(h, i));
+        int32_t n = row.second;
+        do {
+            h.buffer[k] = from[k];
+            ++n;
+            k = n < ends.first ? positionOfEntry(h, n) : noPosition;
+        } while (k < limit);
+        storeSlot(cursorSlot(h, i), SlotPair{row.first, n});
+        storeSlot(endSlot(h, i), SlotPair{ends.first, k});
+    }
+}
+
+/* Bit for bit, whatever the words hold. */
+void swapWords(double *a, double *b)
+{
+    uint64_t x, y;
+    memcpy(&x, a, sizeof x);
+    memcpy(&y, b, sizeof y);
+    memcpy(a, &y, sizeof y);
+    memcpy(b, &x, sizeof x);
+}
+
+/* Exchanges the boundary words that hold slots. */
+void swapSlotWords(double *a, double *b, int32_t rows, int32_t cols)
+{
+    const int64_t last = (int64_t)(cols - 1) * rows;
+    for (int32_t i = 1; i <= rows - 2; ++i) {
+        swapWords(a + i, b + i);
+        swapWords(a + last + i, b + last + i);
+    }
+}
+
+/* The iterations with held nodes, one sweep each, from buffer a; the
+ * result lands in a when the count is even, in b when it is odd. */
+void sweepWithHeld(double *a, double *b, int32_t rows, int32_t cols,
+                   int32_t iterations, const double *entries, int32_t matched,
+                   ColumnKernel kernel, const ColumnParams *params)
+{
+    int64_t block = heldBlockBytes / ((int64_t)rows * 2 * (int64_t)sizeof(double));
+    if (block < 1)
+        block = 1;
+    HeldRows h = {b, rows, cols, entries, matched};
+    indexHeldRows(h);
+    double *src = a;
+    for (int32_t t = 0; t < iterations; ++t) {
+        rewindHeldRows(h);
+        for (int32_t j0 = 1; j0 <= cols - 2; j0 += (int32_t)block) {
+            const int32_t end = j0 + block <= cols - 1 ? j0 + (int32_t)block : cols - 1;
+            for (int32_t j = j0; j < end; ++j) {
+                const int64_t offset = (int64_t)j * rows;
+                kernel(src + offset, h.buffer + offset, rows, params);
+            }
+            restoreHeldBefore(h, src, end);
+        }
+        swapSlotWords(src, h.buffer, rows, cols);
+        double *written = h.buffer;
+        h.buffer = src;
+        src = written;
     }
 }
 
@@ -126,15 +279,10 @@ void relaxGrid(GridView grid, SweepSettings settings, HeldNodeList held,
     double *current = (settings.iterations % 2) ? snapshot : grid.values;
     double *other = (settings.iterations % 2) ? grid.values : snapshot;
     if (matched > 0) {
-        /* Held nodes are put back after every iteration, so iterations
-         * cannot be pipelined here. */
-        for (int32_t t = 0; t < settings.iterations; ++t) {
-            sweepPipelined(current, other, rows, cols, 1, kernel, &params);
-            restoreHeld(current, other, held.entries, matched);
-            double *swap = current;
-            current = other;
-            other = swap;
-        }
+        /* The restore's bookkeeping takes the boundary of the buffer being
+         * written, so iterations are not pipelined here. */
+        sweepWithHeld(current, other, rows, cols, settings.iterations,
+                      held.entries, matched, kernel, &params);
         return;
     }
     const int32_t depth = pipelineDepth(rows, settings.iterations);

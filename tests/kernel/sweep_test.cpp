@@ -341,6 +341,39 @@ TEST_P(EveryPath, SpecialValuesMatchPortable)
         }
 }
 
+/* Columns tall enough that the held nodes are restored over several
+ * blocks of columns, down to blocks of one column; rows with no entries,
+ * rows whose entries start in a later block, and a list cut short by an
+ * entry out of sweep order. */
+TEST_P(EveryPath, HeldListsOverManyColumnBlocksMatchTranscription)
+{
+    struct Shape { int32_t rows, cols, count; };
+    const Shape shapes[] = {{5000, 9, 3}, {2100, 14, 4}, {17000, 5, 2}, {3000, 11, 1}};
+    CaseRandom random(2718);
+    for (const Shape &s : shapes)
+        for (bool cut : {false, true}) {
+            RelaxCase c;
+            c.name = "held blocks " + std::to_string(s.rows) + "x" + std::to_string(s.cols)
+                     + (cut ? " cut" : "");
+            c.rows = s.rows;
+            c.cols = s.cols;
+            c.grid = distortedCircle(s.rows, s.cols, 1.7);
+            for (int32_t i = 1; i < s.rows - 1; ++i) {
+                if (i % 11 == 3)
+                    continue;
+                for (int32_t j = 1; j < s.cols - 1; ++j)
+                    if (random.below(4) == 0 && (i % 7 != 0 || j > s.cols / 2))
+                        c.held.push_back(i + (double)j * s.rows + 1);
+            }
+            if (cut)
+                c.held.insert(c.held.begin() + (int64_t)c.held.size() * 2 / 3, 2.0 + s.rows);
+            c.count = s.count;
+            c.timeStep = 0.45;
+            c.bandWidth = 1.5;
+            expectMatchesReference(c);
+        }
+}
+
 double fromBits(uint64_t bits)
 {
     double v;

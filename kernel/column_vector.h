@@ -174,6 +174,53 @@ inline typename V::Reg relaxVector(const double *src, double *dst, int32_t rows,
     return V::unordered(nanSeen, x);
 }
 
+/* Rows i .. i+2*width-1 when every lane has the sign factor +1 (plusOne)
+ * or -1: stored, and nanSeen updated as relaxVector does. */
+template <class V, bool plusOne>
+inline typename V::Reg relaxUniformPair(const double *src, double *dst,
+                                        int32_t rows, int32_t i,
+                                        const ColumnParams *p,
+                                        typename V::Reg nanSeen)
+{
+    typedef typename V::Reg R;
+    R x[2];
+    for (int half = 0; half < 2; ++half) {
+        const double *at = src + i + half * V::width;
+        R c = V::load(at);
+        R up = V::load(at - 1);
+        R down = V::load(at + 1);
+        R left = V::load(at - rows);
+        R right = V::load(at + rows);
+        x[half] = plusOne ? relaxPlusOne<V>(c, up, down, left, right, p)
+                          : relaxMinusOne<V>(c, up, down, left, right, p);
+    }
+    V::store(dst + i, x[0]);
+    V::store(dst + i + V::width, x[1]);
+    return V::unordered(V::unordered(nanSeen, x[0]), x[1]);
+}
+
+/* Rows i .. i+2*width-1: one test of the band for both vectors, which
+ * nearly always lie on the same side. */
+template <class V>
+inline typename V::Reg relaxPair(const double *src, double *dst, int32_t rows,
+                                 int32_t i, const ColumnParams *p,
+                                 typename V::Reg nanSeen)
+{
+    typedef typename V::Reg R;
+    const R c0 = V::load(src + i);
+    const R c1 = V::load(src + i + V::width);
+    const R bound = V::set1(p->unitSignBound);
+    const R negativeBound = V::sub(V::zero(), bound);
+    if (V::allTrue(V::andBits(V::gt(c0, bound), V::gt(c1, bound))))
+        return p->bandIsNegative ? relaxUniformPair<V, false>(src, dst, rows, i, p, nanSeen)
+                                 : relaxUniformPair<V, true>(src, dst, rows, i, p, nanSeen);
+    if (V::allTrue(V::andBits(V::lt(c0, negativeBound), V::lt(c1, negativeBound))))
+        return p->bandIsNegative ? relaxUniformPair<V, true>(src, dst, rows, i, p, nanSeen)
+                                 : relaxUniformPair<V, false>(src, dst, rows, i, p, nanSeen);
+    nanSeen = relaxVector<V>(src, dst, rows, i, p, nanSeen);
+    return relaxVector<V>(src, dst, rows, i + V::width, p, nanSeen);
+}
+
 inline void canonicalizeNaNs(double *dst, int32_t first, int32_t last)
 {
     for (int32_t i = first; i <= last; ++i)
@@ -195,6 +242,8 @@ inline void relaxColumnVector(const double *src, double *dst, int32_t rows,
     const ColumnParams *p = &local;
     typename V::Reg nanSeen = V::zero();
     int32_t i = 1;
+    for (; i + 2 * V::width - 1 <= last; i += 2 * V::width)
+        nanSeen = relaxPair<V>(src, dst, rows, i, p, nanSeen);
     for (; i + V::width - 1 <= last; i += V::width)
         nanSeen = relaxVector<V>(src, dst, rows, i, p, nanSeen);
     /* The tail: one more vector ending at the last interior row. It

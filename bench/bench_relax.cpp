@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -87,15 +88,20 @@ void relaxBenchmark(benchmark::State &state, Shape s, double eps, bool withHeld,
     }
     std::vector<double> grid = in.grid, snapshot(in.grid.size());
     for (auto _ : state) {
-        state.PauseTiming();
+        /* Each call starts from the same grid; only the call is timed
+         * (pausing the benchmark's own clock costs more than a small
+         * grid's call). */
         grid = in.grid;
-        state.ResumeTiming();
+        benchmark::ClobberMemory();
+        auto start = std::chrono::steady_clock::now();
         if (reference)
             runReference(s, in, eps, grid);
         else
             runShipped(s, in, eps, grid, snapshot);
         benchmark::DoNotOptimize(grid.data());
         benchmark::ClobberMemory();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     double updates = (double)(s.rows - 2) * (s.cols - 2) * iterationsPerCall;
     state.counters["ns_per_update"] = benchmark::Counter(
@@ -158,7 +164,7 @@ int main(int argc, char **argv)
                                        + "/eps" + (eps == 0 ? "0" : "1.5") + (held ? "/held" : "/free");
                     benchmark::RegisterBenchmark(name.c_str(), relaxBenchmark, s, eps, held, reference)
                         ->Unit(benchmark::kMillisecond)
-                        ->UseRealTime()
+                        ->UseManualTime()
                         ->MinTime(reference ? 0.05 : 0.2);
                 }
         benchmark::RegisterBenchmark(("floor_sqrt/" + n).c_str(), floorBenchmark, s, false)->UseRealTime();

@@ -72,6 +72,8 @@ dist: windows
 	cp $(DIST)/distrelax.mexa64 $(DIST)/distrelax.mexw64 $(DIST)/distrelax.mexw32 \
 	   $(DIST)/distrelax.mex $(DIST)/distrelax.m $(DIST)/distrelax_held.m \
 	   $(DIST)/distrelax_selftest.m README.md LICENSE $(BUILD)/bundle/distrelax/
+	@# The README's pictures, where it looks for them.
+	mkdir -p $(BUILD)/bundle/distrelax/docs && cp docs/*.png $(BUILD)/bundle/distrelax/docs/
 	tar -C $(BUILD)/bundle -czf $(BUILD)/distrelax-bundle.tar.gz distrelax
 	@echo "wrote $(BUILD)/distrelax-bundle.tar.gz"
 

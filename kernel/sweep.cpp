@@ -79,8 +79,12 @@ static_assert(sizeof(SlotPair) == sizeof(double), "a slot is one boundary word")
 const int32_t noEntry = -1;
 const int32_t noPosition = INT32_MAX;
 
-/* Bytes of both buffers a block of columns may span. */
-const int64_t heldBlockBytes = 256 * 1024;
+/* Columns per block: few enough that the lines one pass down the rows
+ * touches (a line per column in each buffer) stay in the first-level
+ * cache, enough to amortise visiting every row. A grid whose two buffers
+ * fit in heldSingleBlockBytes is restored as one block. */
+const int32_t heldBlockColumns = 8;
+const int64_t heldSingleBlockBytes = 256 * 1024;
 
 SlotPair loadSlot(const double *word)
 {
@@ -195,16 +199,15 @@ void sweepWithHeld(double *a, double *b, int32_t rows, int32_t cols,
                    int32_t iterations, const double *entries, int32_t matched,
                    ColumnKernel kernel, const ColumnParams *params)
 {
-    int64_t block = heldBlockBytes / ((int64_t)rows * 2 * (int64_t)sizeof(double));
-    if (block < 1)
-        block = 1;
+    const int64_t bothBuffers = (int64_t)rows * cols * 2 * (int64_t)sizeof(double);
+    const int32_t block = bothBuffers <= heldSingleBlockBytes ? cols : heldBlockColumns;
     HeldRows h = {b, rows, cols, entries, matched};
     indexHeldRows(h);
     double *src = a;
     for (int32_t t = 0; t < iterations; ++t) {
         rewindHeldRows(h);
-        for (int32_t j0 = 1; j0 <= cols - 2; j0 += (int32_t)block) {
-            const int32_t end = j0 + block <= cols - 1 ? j0 + (int32_t)block : cols - 1;
+        for (int32_t j0 = 1; j0 <= cols - 2; j0 += block) {
+            const int32_t end = j0 + block <= cols - 1 ? j0 + block : cols - 1;
             for (int32_t j = j0; j < end; ++j) {
                 const int64_t offset = (int64_t)j * rows;
                 kernel(src + offset, h.buffer + offset, rows, params);

@@ -341,14 +341,15 @@ TEST_P(EveryPath, SpecialValuesMatchPortable)
         }
 }
 
-/* Columns tall enough that the held nodes are restored over several
- * blocks of columns, down to blocks of one column; rows with no entries,
- * rows whose entries start in a later block, and a list cut short by an
- * entry out of sweep order. */
+/* Grids large enough that the held nodes are restored over several
+ * blocks of columns, with a last block of every width down to one column;
+ * rows with no entries, rows whose entries start in a later block, and a
+ * list cut short by an entry out of sweep order. */
 TEST_P(EveryPath, HeldListsOverManyColumnBlocksMatchTranscription)
 {
     struct Shape { int32_t rows, cols, count; };
-    const Shape shapes[] = {{5000, 9, 3}, {2100, 14, 4}, {17000, 5, 2}, {3000, 11, 1}};
+    const Shape shapes[] = {{5000, 9, 3}, {2100, 14, 4}, {17000, 5, 2}, {3000, 11, 1},
+                            {1000, 40, 2}, {700, 29, 3}};
     CaseRandom random(2718);
     for (const Shape &s : shapes)
         for (bool cut : {false, true}) {

@@ -27,19 +27,21 @@ struct ColumnParams {
     int bandIsNegative;  /* then S has the opposite sign of value */
 };
 
-/* Computes dst[1 .. rows-2] of one interior column from src, which points
- * at the same column of the snapshot; its left and right neighbours are
- * src - rows and src + rows. dst never aliases src. */
+/* Computes dst[1 .. rows-2] of `columns` consecutive interior columns
+ * from src, which points at the first of them in the snapshot; a column's
+ * left and right neighbours are rows doubles before and after it. dst
+ * never aliases src. One call covers a whole sweep, or a block of one,
+ * wherever iterations are not pipelined. */
 typedef void (*ColumnKernel)(const double *src, double *dst, int32_t rows,
-                             const ColumnParams *params);
+                             int32_t columns, const ColumnParams *params);
 
-void relaxColumnPortable(const double *src, double *dst, int32_t rows,
-                         const ColumnParams *params);
+void relaxColumnsPortable(const double *src, double *dst, int32_t rows,
+                          int32_t columns, const ColumnParams *params);
 #if defined(__x86_64__) || defined(__i386__)
-void relaxColumnSse2(const double *src, double *dst, int32_t rows,
-                     const ColumnParams *params);
-void relaxColumnAvx2(const double *src, double *dst, int32_t rows,
-                    const ColumnParams *params);
+void relaxColumnsSse2(const double *src, double *dst, int32_t rows,
+                      int32_t columns, const ColumnParams *params);
+void relaxColumnsAvx2(const double *src, double *dst, int32_t rows,
+                      int32_t columns, const ColumnParams *params);
 #endif
 
 /* The kernel of the active path (dispatch.cpp). */

@@ -48,8 +48,8 @@ struct Avx2 {
 
 } // namespace
 
-void relaxColumnAvx2(const double *src, double *dst, int32_t rows,
-                    const ColumnParams *params)
+void relaxColumnsAvx2(const double *src, double *dst, int32_t rows,
+                      int32_t columns, const ColumnParams *params)
 {
-    relaxColumnVector<Avx2>(src, dst, rows, params);
+    relaxColumnsVector<Avx2>(src, dst, rows, columns, params);
 }

@@ -2,8 +2,9 @@
  * always selectable. The vector paths are checked against it. */
 #include "column.h"
 
-void relaxColumnPortable(const double *src, double *dst, int32_t rows,
-                         const ColumnParams *params)
+void relaxColumnsPortable(const double *src, double *dst, int32_t rows,
+                          int32_t columns, const ColumnParams *params)
 {
-    relaxColumnScalar(src, dst, rows, 1, rows - 2, params);
+    for (int32_t c = 0; c < columns; ++c, src += rows, dst += rows)
+        relaxColumnScalar(src, dst, rows, 1, rows - 2, params);
 }

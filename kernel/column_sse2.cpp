@@ -48,8 +48,8 @@ struct Sse2 {
 
 } // namespace
 
-void relaxColumnSse2(const double *src, double *dst, int32_t rows,
-                     const ColumnParams *params)
+void relaxColumnsSse2(const double *src, double *dst, int32_t rows,
+                      int32_t columns, const ColumnParams *params)
 {
-    relaxColumnVector<Sse2>(src, dst, rows, params);
+    relaxColumnsVector<Sse2>(src, dst, rows, columns, params);
 }

@@ -254,6 +254,14 @@ inline void relaxColumnVector(const double *src, double *dst, int32_t rows,
         canonicalizeNaNs(dst, 1, last);
 }
 
+template <class V>
+inline void relaxColumnsVector(const double *src, double *dst, int32_t rows,
+                               int32_t columns, const ColumnParams *params)
+{
+    for (int32_t c = 0; c < columns; ++c, src += rows, dst += rows)
+        relaxColumnVector<V>(src, dst, rows, params);
+}
+
 } // namespace
 
 #endif

@@ -107,11 +107,11 @@ ColumnKernel activeColumnKernel()
     switch (relaxActivePath()) {
 #if DISTRELAX_X86
     case relaxPathSse2:
-        return relaxColumnSse2;
+        return relaxColumnsSse2;
     case relaxPathAvx2:
-        return relaxColumnAvx2;
+        return relaxColumnsAvx2;
 #endif
     default:
-        return relaxColumnPortable;
+        return relaxColumnsPortable;
     }
 }

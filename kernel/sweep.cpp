@@ -208,10 +208,8 @@ void sweepWithHeld(double *a, double *b, int32_t rows, int32_t cols,
         rewindHeldRows(h);
         for (int32_t j0 = 1; j0 <= cols - 2; j0 += block) {
             const int32_t end = j0 + block <= cols - 1 ? j0 + block : cols - 1;
-            for (int32_t j = j0; j < end; ++j) {
-                const int64_t offset = (int64_t)j * rows;
-                kernel(src + offset, h.buffer + offset, rows, params);
-            }
+            const int64_t offset = (int64_t)j0 * rows;
+            kernel(src + offset, h.buffer + offset, rows, end - j0, params);
             restoreHeldBefore(h, src, end);
         }
         swapSlotWords(src, h.buffer, rows, cols);
@@ -231,6 +229,10 @@ void sweepPipelined(double *a, double *b, int32_t rows, int32_t cols,
                     const ColumnParams *params)
 {
     const int32_t lastCol = cols - 2;
+    if (depth == 1) {
+        kernel(a + rows, b + rows, rows, lastCol, params);
+        return;
+    }
     for (int32_t step = 1; step <= lastCol + 2 * (depth - 1); ++step) {
         for (int32_t s = 0; s < depth; ++s) {
             int32_t j = step - 2 * s;
@@ -241,7 +243,7 @@ void sweepPipelined(double *a, double *b, int32_t rows, int32_t cols,
             const double *src = (s % 2 == 0) ? a : b;
             double *dst = (s % 2 == 0) ? b : a;
             int64_t offset = (int64_t)j * rows;
-            kernel(src + offset, dst + offset, rows, params);
+            kernel(src + offset, dst + offset, rows, 1, params);
         }
     }
 }

@@ -132,6 +132,23 @@ inline typename V::Reg relaxMinusOne(typename V::Reg c, typename V::Reg up,
     return V::sub(c, unitChange<V>(norm, p));
 }
 
+/* Rows at .. at+width-1 when every lane has the sign factor +1 (plusOne)
+ * or -1. Outside the band the factor is the sign of c, flipped for a
+ * negative band width: plusOne is (c > 0) != bandIsNegative. */
+template <class V>
+inline typename V::Reg relaxUniform(const double *at, int32_t rows, bool plusOne,
+                                    const ColumnParams *p)
+{
+    typedef typename V::Reg R;
+    R c = V::load(at);
+    R up = V::load(at - 1);
+    R down = V::load(at + 1);
+    R left = V::load(at - rows);
+    R right = V::load(at + rows);
+    return plusOne ? relaxPlusOne<V>(c, up, down, left, right, p)
+                   : relaxMinusOne<V>(c, up, down, left, right, p);
+}
+
 /* Stores the new values of rows i .. i+width-1 and returns nanSeen with
  * every lane set once any result so far was NaN: a set mask reads as a
  * NaN, so one unordered compare both tests and accumulates. */
@@ -141,27 +158,22 @@ inline typename V::Reg relaxVector(const double *src, double *dst, int32_t rows,
                                    typename V::Reg nanSeen)
 {
     typedef typename V::Reg R;
-    R c = V::load(src + i);
-    R up = V::load(src + i - 1);
-    R down = V::load(src + i + 1);
-    R left = V::load(src + i - rows);
-    R right = V::load(src + i + rows);
+    const double *at = src + i;
+    R c = V::load(at);
     const R bound = V::set1(p->unitSignBound);
     R x;
     /* c > unitSignBound proves S = +-1 (see ColumnParams), the same in
      * every lane. Most vectors of a distance function lie wholly on one
      * side: no division, no polynomial, no selects. */
     if (V::allTrue(V::gt(c, bound))) {
-        x = p->bandIsNegative ? relaxMinusOne<V>(c, up, down, left, right, p)
-                              : relaxPlusOne<V>(c, up, down, left, right, p);
+        x = relaxUniform<V>(at, rows, !p->bandIsNegative, p);
     } else if (V::allTrue(V::lt(c, V::sub(V::zero(), bound)))) {
-        x = p->bandIsNegative ? relaxPlusOne<V>(c, up, down, left, right, p)
-                              : relaxMinusOne<V>(c, up, down, left, right, p);
+        x = relaxUniform<V>(at, rows, p->bandIsNegative != 0, p);
     } else {
-        R a = V::sub(c, up);
-        R b = V::sub(down, c);
-        R e = V::sub(c, left);
-        R f = V::sub(right, c);
+        R a = V::sub(c, V::load(at - 1));
+        R b = V::sub(V::load(at + 1), c);
+        R e = V::sub(c, V::load(at - rows));
+        R f = V::sub(V::load(at + rows), c);
         if (V::allTrue(V::gt(V::abs(c), bound))) {
             R sgn = V::xorBits(V::andBits(c, V::set1(-0.0)),
                                V::set1(p->bandSignBit));
@@ -172,31 +184,6 @@ inline typename V::Reg relaxVector(const double *src, double *dst, int32_t rows,
     }
     V::store(dst + i, x);
     return V::unordered(nanSeen, x);
-}
-
-/* Rows i .. i+2*width-1 when every lane has the sign factor +1 (plusOne)
- * or -1: stored, and nanSeen updated as relaxVector does. */
-template <class V, bool plusOne>
-inline typename V::Reg relaxUniformPair(const double *src, double *dst,
-                                        int32_t rows, int32_t i,
-                                        const ColumnParams *p,
-                                        typename V::Reg nanSeen)
-{
-    typedef typename V::Reg R;
-    R x[2];
-    for (int half = 0; half < 2; ++half) {
-        const double *at = src + i + half * V::width;
-        R c = V::load(at);
-        R up = V::load(at - 1);
-        R down = V::load(at + 1);
-        R left = V::load(at - rows);
-        R right = V::load(at + rows);
-        x[half] = plusOne ? relaxPlusOne<V>(c, up, down, left, right, p)
-                          : relaxMinusOne<V>(c, up, down, left, right, p);
-    }
-    V::store(dst + i, x[0]);
-    V::store(dst + i + V::width, x[1]);
-    return V::unordered(V::unordered(nanSeen, x[0]), x[1]);
 }
 
 /* Rows i .. i+2*width-1: one test of the band for both vectors, which
@@ -211,14 +198,20 @@ inline typename V::Reg relaxPair(const double *src, double *dst, int32_t rows,
     const R c1 = V::load(src + i + V::width);
     const R bound = V::set1(p->unitSignBound);
     const R negativeBound = V::sub(V::zero(), bound);
+    bool plusOne;
     if (V::allTrue(V::andBits(V::gt(c0, bound), V::gt(c1, bound))))
-        return p->bandIsNegative ? relaxUniformPair<V, false>(src, dst, rows, i, p, nanSeen)
-                                 : relaxUniformPair<V, true>(src, dst, rows, i, p, nanSeen);
-    if (V::allTrue(V::andBits(V::lt(c0, negativeBound), V::lt(c1, negativeBound))))
-        return p->bandIsNegative ? relaxUniformPair<V, true>(src, dst, rows, i, p, nanSeen)
-                                 : relaxUniformPair<V, false>(src, dst, rows, i, p, nanSeen);
-    nanSeen = relaxVector<V>(src, dst, rows, i, p, nanSeen);
-    return relaxVector<V>(src, dst, rows, i + V::width, p, nanSeen);
+        plusOne = !p->bandIsNegative;
+    else if (V::allTrue(V::andBits(V::lt(c0, negativeBound), V::lt(c1, negativeBound))))
+        plusOne = p->bandIsNegative != 0;
+    else {
+        nanSeen = relaxVector<V>(src, dst, rows, i, p, nanSeen);
+        return relaxVector<V>(src, dst, rows, i + V::width, p, nanSeen);
+    }
+    R x0 = relaxUniform<V>(src + i, rows, plusOne, p);
+    R x1 = relaxUniform<V>(src + i + V::width, rows, plusOne, p);
+    V::store(dst + i, x0);
+    V::store(dst + i + V::width, x1);
+    return V::unordered(V::unordered(nanSeen, x0), x1);
 }
 
 inline void canonicalizeNaNs(double *dst, int32_t first, int32_t last)

@@ -3,16 +3,7 @@ function failed = test_build_script (root, workdir, casefile)
   % folder, that module passes the whole module test, and the script stops
   % with its own identifier on a missing source, an unsafe folder name and
   % a bad OUTDIR.
-  passed = 0;
-  failed = 0;
-  function check (ok, what)
-    if (ok)
-      passed += 1;
-    else
-      failed += 1;
-      printf ('FAIL %s\n', what);
-    end
-  end
+  [passed0, failed0] = check ();
   function id = error_of (fn, varargin)
     id = '';
     try
@@ -41,7 +32,7 @@ function failed = test_build_script (root, workdir, casefile)
   check (numel (dir (outdir)) == 2 + 4, 'nothing else written into OUTDIR');
 
   % The freshly built module, not any other one, through the whole test.
-  failed += test_module (outdir, casefile);
+  test_module (outdir, casefile);
   check (strcmp (which ('distrelax'), module), 'the built module is the one tested');
   rmpath (outdir);
 
@@ -71,5 +62,8 @@ function failed = test_build_script (root, workdir, casefile)
   check (strcmp (error_of (@build_distrelax, 42), 'build_distrelax:badOutdir'), 'numeric OUTDIR refused');
   check (strcmp (error_of (@build_distrelax, ['ab'; 'cd']), 'build_distrelax:badOutdir'), 'char matrix OUTDIR refused');
 
-  printf ('build script: %d passed, %d failed\n', passed, failed);
+  [passed, failed] = check ();
+  passed -= passed0;
+  failed -= failed0;
+  printf ('build script, with the module test: %d passed, %d failed\n', passed, failed);
 end

@@ -5,9 +5,7 @@ function failed = test_module (distdir, casefile)
   addpath (distdir);
   which_module = which ('distrelax');
   printf ('module: %s\n', which_module);
-  global passed_count failed_count
-  passed_count = 0;
-  failed_count = 0;
+  [passed0, failed0] = check ();
 
   % The shared case table.
   cases = read_cases (casefile);
@@ -102,18 +100,10 @@ function failed = test_module (distdir, casefile)
   check (same_bits (g, g0), 'input 1 untouched after the errors');
   check (same_bits (distrelax (g, 3, [0.5 1.5]), three), 'module keeps working after errors');
 
-  printf ('%d passed, %d failed\n', passed_count, failed_count);
-  failed = failed_count;
-end
-
-function check (ok, what)
-  global passed_count failed_count
-  if (ok)
-    passed_count += 1;
-  else
-    failed_count += 1;
-    printf ('FAIL %s\n', what);
-  end
+  [passed, failed] = check ();
+  passed -= passed0;
+  failed -= failed0;
+  printf ('%d passed, %d failed\n', passed, failed);
 end
 
 function s = same_bits (a, b)

@@ -3,16 +3,7 @@ function failed = test_tools (distdir, errors_header)
   % and every identifier the gateway raises; the held-list helper follows
   % the sweep order rule; the self-test passes.
   addpath (distdir);
-  passed = 0;
-  failed = 0;
-  function check (ok, what)
-    if (ok)
-      passed += 1;
-    else
-      failed += 1;
-      printf ('FAIL %s\n', what);
-    end
-  end
+  [passed0, failed0] = check ();
 
   text = evalc ('help distrelax');
   check (! isempty (strfind (text, 'PHI = DISTRELAX(PHI0, COUNT, [DT EPSILON])')), 'help prints the syntax line');
@@ -58,5 +49,8 @@ function failed = test_tools (distdir, errors_header)
   check (ok && ! isempty (strfind (out, 'ok')), 'self-test passes');
   check (! isempty (strfind (out, distdir)), 'self-test names the module file');
 
+  [passed, failed] = check ();
+  passed -= passed0;
+  failed -= failed0;
   printf ('%d passed, %d failed\n', passed, failed);
 end

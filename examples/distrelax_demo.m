@@ -135,18 +135,8 @@ function write_figures (outdir, phi0, phi, band, steps, curve, curve_pinned)
   save_figure (f, outdir, 'contours.png');
 
   f = figure ('visible', 'off');
-  subplot (1, 2, 1);
-  imagesc (min (abs (gradient_magnitude (phi0) - 1), 2));
-  axis equal tight;
-  caxis ([0 2]);
-  colorbar;
-  title ('| |grad phi| - 1 | before');
-  subplot (1, 2, 2);
-  imagesc (min (abs (gradient_magnitude (phi) - 1), 2));
-  axis equal tight;
-  caxis ([0 2]);
-  colorbar;
-  title ('after');
+  gradient_error_panel (phi0, 1, '| |grad phi| - 1 | before');
+  gradient_error_panel (phi, 2, 'after');
   save_figure (f, outdir, 'gradient_error.png');
 
   f = figure ('visible', 'off');
@@ -157,6 +147,16 @@ function write_figures (outdir, phi0, phi, band, steps, curve, curve_pinned)
   grid on;
   title ('band error against iterations');
   save_figure (f, outdir, 'band_error.png');
+end
+
+% | |grad phi| - 1 |, clipped at 2, in panel k of two.
+function gradient_error_panel (phi, k, label)
+  subplot (1, 2, k);
+  imagesc (min (abs (gradient_magnitude (phi) - 1), 2));
+  axis equal tight;
+  caxis ([0 2]);
+  colorbar;
+  title (label);
 end
 
 function save_figure (f, outdir, name)

@@ -39,15 +39,15 @@ function module = build_distrelax (outdir)
   is_x86 = host_is_x86 (in_octave);
 
   sources = module_sources (root, is_x86);
-  check_sources_present (sources);
   tools = {'distrelax.m', 'distrelax_held.m', 'distrelax_selftest.m'};
   tool_paths = cellfun (@(t) fullfile (root, 'tools', t), tools, 'UniformOutput', false);
-  check_sources_present (struct ('path', tool_paths, 'flags', ''));
   linker_map = fullfile (root, 'host', 'distrelax.map');
   use_linker_map = in_octave && isunix () && ~ ismac ();
+  needed = [{sources.path}, tool_paths];
   if (use_linker_map)
-    check_sources_present (struct ('path', linker_map, 'flags', ''));
+    needed{end+1} = linker_map;
   end
+  check_files_present (needed);
 
   check_safe_path (root, 'the source folder');
   check_safe_path (outdir, 'OUTDIR');
@@ -139,12 +139,12 @@ function yes = host_is_x86 (in_octave)
   end
 end
 
-function check_sources_present (sources)
-  for k = 1:numel (sources)
-    if (~ exist (sources(k).path, 'file'))
+function check_files_present (paths)
+  for k = 1:numel (paths)
+    if (~ exist (paths{k}, 'file'))
       error ('build_distrelax:missingFile', ...
              'build_distrelax: the source file "%s" is missing; unpack the whole source tree', ...
-             sources(k).path);
+             paths{k});
     end
   end
 end

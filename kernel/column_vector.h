@@ -106,38 +106,12 @@ inline typename V::Reg relaxAnySign(typename V::Reg c, typename V::Reg a,
     return V::add(V::sub(V::mul(dt, s), V::mul(dt, term)), c);
 }
 
-/* Four nodes with S = +1 in every lane: the scalar steps with the sign
- * folded in. */
-template <class V>
-inline typename V::Reg relaxPlusOne(typename V::Reg c, typename V::Reg up,
-                                    typename V::Reg down, typename V::Reg left,
-                                    typename V::Reg right, const ColumnParams *p)
-{
-    typename V::Reg norm = upwindNorm<V>(V::sub(c, up), V::sub(down, c),
-                                         V::sub(c, left), V::sub(right, c));
-    return V::add(unitChange<V>(norm, p), c);
-}
-
-/* Four nodes with S = -1 in every lane. neg(c - up) squares as
- * max(0, up - c), pos(down - c) as min(0, c - down): negation is exact.
- * (-dt - dt*(-G)) + c is c - (dt - dt*G): they differ at most in the sign
- * of a zero, which c != 0 absorbs. */
-template <class V>
-inline typename V::Reg relaxMinusOne(typename V::Reg c, typename V::Reg up,
-                                     typename V::Reg down, typename V::Reg left,
-                                     typename V::Reg right, const ColumnParams *p)
-{
-    typename V::Reg norm = upwindNorm<V>(V::sub(up, c), V::sub(c, down),
-                                         V::sub(right, c), V::sub(c, left));
-    return V::sub(c, unitChange<V>(norm, p));
-}
-
-/* Rows at .. at+width-1 when every lane has the sign factor +1 (plusOne)
- * or -1. Outside the band the factor is the sign of c, flipped for a
- * negative band width: plusOne is (c > 0) != bandIsNegative. */
-template <class V>
-inline typename V::Reg relaxUniform(const double *at, int32_t rows, bool plusOne,
-                                    const ColumnParams *p)
+/* The upwind norm of the four nodes at `at` when every lane has the sign
+ * factor +1 (plusOne) or -1: the scalar steps with the sign folded in.
+ * At S = -1, neg(c - up) squares as max(0, up - c) and pos(down - c) as
+ * min(0, c - down): negation is exact. */
+template <class V, bool plusOne>
+inline typename V::Reg uniformNorm(const double *at, int32_t rows)
 {
     typedef typename V::Reg R;
     R c = V::load(at);
@@ -145,8 +119,30 @@ inline typename V::Reg relaxUniform(const double *at, int32_t rows, bool plusOne
     R down = V::load(at + 1);
     R left = V::load(at - rows);
     R right = V::load(at + rows);
-    return plusOne ? relaxPlusOne<V>(c, up, down, left, right, p)
-                   : relaxMinusOne<V>(c, up, down, left, right, p);
+    if (plusOne)
+        return upwindNorm<V>(V::sub(c, up), V::sub(down, c), V::sub(c, left),
+                             V::sub(right, c));
+    return upwindNorm<V>(V::sub(up, c), V::sub(c, down), V::sub(right, c),
+                         V::sub(c, left));
+}
+
+/* The new values from that norm. At S = -1, (-dt - dt*(-G)) + c is
+ * c - (dt - dt*G): they differ at most in the sign of a zero, which
+ * c != 0 absorbs. */
+template <class V, bool plusOne>
+inline typename V::Reg uniformResult(const double *at, typename V::Reg norm,
+                                     const ColumnParams *p)
+{
+    typename V::Reg c = V::load(at);
+    return plusOne ? V::add(unitChange<V>(norm, p), c)
+                   : V::sub(c, unitChange<V>(norm, p));
+}
+
+template <class V, bool plusOne>
+inline typename V::Reg relaxUniform(const double *at, int32_t rows,
+                                    const ColumnParams *p)
+{
+    return uniformResult<V, plusOne>(at, uniformNorm<V, plusOne>(at, rows), p);
 }
 
 /* Stores the new values of rows i .. i+width-1 and returns nanSeen with
@@ -163,12 +159,14 @@ inline typename V::Reg relaxVector(const double *src, double *dst, int32_t rows,
     const R bound = V::set1(p->unitSignBound);
     R x;
     /* c > unitSignBound proves S = +-1 (see ColumnParams), the same in
-     * every lane. Most vectors of a distance function lie wholly on one
-     * side: no division, no polynomial, no selects. */
+     * every lane. Outside the band the factor is the sign of c, flipped
+     * for a negative band width. */
     if (V::allTrue(V::gt(c, bound))) {
-        x = relaxUniform<V>(at, rows, !p->bandIsNegative, p);
+        x = p->bandIsNegative ? relaxUniform<V, false>(at, rows, p)
+                              : relaxUniform<V, true>(at, rows, p);
     } else if (V::allTrue(V::lt(c, V::sub(V::zero(), bound)))) {
-        x = relaxUniform<V>(at, rows, p->bandIsNegative != 0, p);
+        x = p->bandIsNegative ? relaxUniform<V, true>(at, rows, p)
+                              : relaxUniform<V, false>(at, rows, p);
     } else {
         R a = V::sub(c, V::load(at - 1));
         R b = V::sub(V::load(at + 1), c);
@@ -186,32 +184,54 @@ inline typename V::Reg relaxVector(const double *src, double *dst, int32_t rows,
     return V::unordered(nanSeen, x);
 }
 
-/* Rows i .. i+2*width-1: one test of the band for both vectors, which
- * nearly always lie on the same side. */
-template <class V>
-inline typename V::Reg relaxPair(const double *src, double *dst, int32_t rows,
-                                 int32_t i, const ColumnParams *p,
-                                 typename V::Reg nanSeen)
+/* Whether both vectors lie wholly above bound (above) or below it. */
+template <class V, bool above>
+inline bool pairBeyond(const double *at, typename V::Reg bound)
+{
+    typename V::Reg c0 = V::load(at), c1 = V::load(at + V::width);
+    if (above)
+        return V::allTrue(V::andBits(V::gt(c0, bound), V::gt(c1, bound)));
+    return V::allTrue(V::andBits(V::lt(c0, bound), V::lt(c1, bound)));
+}
+
+/* A run of vector pairs on one side of the band, from the pair at row i,
+ * which is known to lie there, for as long as the pairs that follow do.
+ * Returns the row after the run. Most of a distance function lies in
+ * such runs: no division, no polynomial, no selects, and one test of the
+ * band per two vectors. The square roots are taken one pair ahead of the
+ * stores, so the operations waiting on a root do not crowd out the work
+ * that keeps the root unit busy. */
+template <class V, bool above, bool plusOne>
+inline int32_t relaxRun(const double *src, double *dst, int32_t rows, int32_t i,
+                        int32_t last, typename V::Reg bound,
+                        const ColumnParams *p, typename V::Reg *nanSeen)
 {
     typedef typename V::Reg R;
-    const R c0 = V::load(src + i);
-    const R c1 = V::load(src + i + V::width);
-    const R bound = V::set1(p->unitSignBound);
-    const R negativeBound = V::sub(V::zero(), bound);
-    bool plusOne;
-    if (V::allTrue(V::andBits(V::gt(c0, bound), V::gt(c1, bound))))
-        plusOne = !p->bandIsNegative;
-    else if (V::allTrue(V::andBits(V::lt(c0, negativeBound), V::lt(c1, negativeBound))))
-        plusOne = p->bandIsNegative != 0;
-    else {
-        nanSeen = relaxVector<V>(src, dst, rows, i, p, nanSeen);
-        return relaxVector<V>(src, dst, rows, i + V::width, p, nanSeen);
+    R seen = *nanSeen;
+    R norm0 = uniformNorm<V, plusOne>(src + i, rows);
+    R norm1 = uniformNorm<V, plusOne>(src + i + V::width, rows);
+    for (;;) {
+        const int32_t next = i + 2 * V::width;
+        const bool more = next + 2 * V::width - 1 <= last
+                          && pairBeyond<V, above>(src + next, bound);
+        R nextNorm0 = norm0, nextNorm1 = norm1;
+        if (more) {
+            nextNorm0 = uniformNorm<V, plusOne>(src + next, rows);
+            nextNorm1 = uniformNorm<V, plusOne>(src + next + V::width, rows);
+        }
+        R x0 = uniformResult<V, plusOne>(src + i, norm0, p);
+        R x1 = uniformResult<V, plusOne>(src + i + V::width, norm1, p);
+        V::store(dst + i, x0);
+        V::store(dst + i + V::width, x1);
+        seen = V::unordered(V::unordered(seen, x0), x1);
+        i = next;
+        if (!more)
+            break;
+        norm0 = nextNorm0;
+        norm1 = nextNorm1;
     }
-    R x0 = relaxUniform<V>(src + i, rows, plusOne, p);
-    R x1 = relaxUniform<V>(src + i + V::width, rows, plusOne, p);
-    V::store(dst + i, x0);
-    V::store(dst + i + V::width, x1);
-    return V::unordered(V::unordered(nanSeen, x0), x1);
+    *nanSeen = seen;
+    return i;
 }
 
 inline void canonicalizeNaNs(double *dst, int32_t first, int32_t last)
@@ -233,10 +253,26 @@ inline void relaxColumnVector(const double *src, double *dst, int32_t rows,
      * registers through the loop. */
     const ColumnParams local = *params;
     const ColumnParams *p = &local;
-    typename V::Reg nanSeen = V::zero();
+    typedef typename V::Reg R;
+    R nanSeen = V::zero();
+    const R above = V::set1(p->unitSignBound);
+    const R below = V::sub(V::zero(), above);
+    const bool flipped = p->bandIsNegative != 0;
     int32_t i = 1;
-    for (; i + 2 * V::width - 1 <= last; i += 2 * V::width)
-        nanSeen = relaxPair<V>(src, dst, rows, i, p, nanSeen);
+    while (i + 2 * V::width - 1 <= last) {
+        if (pairBeyond<V, true>(src + i, above))
+            i = flipped ? relaxRun<V, true, false>(src, dst, rows, i, last, above, p, &nanSeen)
+                        : relaxRun<V, true, true>(src, dst, rows, i, last, above, p, &nanSeen);
+        else if (pairBeyond<V, false>(src + i, below))
+            i = flipped ? relaxRun<V, false, true>(src, dst, rows, i, last, below, p, &nanSeen)
+                        : relaxRun<V, false, false>(src, dst, rows, i, last, below, p, &nanSeen);
+        else {
+            /* A pair that meets the band: a vector at a time. */
+            nanSeen = relaxVector<V>(src, dst, rows, i, p, nanSeen);
+            nanSeen = relaxVector<V>(src, dst, rows, i + V::width, p, nanSeen);
+            i += 2 * V::width;
+        }
+    }
     for (; i + V::width - 1 <= last; i += V::width)
         nanSeen = relaxVector<V>(src, dst, rows, i, p, nanSeen);
     /* The tail: one more vector ending at the last interior row. It

@@ -82,7 +82,8 @@ const int32_t noPosition = INT32_MAX;
 /* Columns per block: few enough that the lines one pass down the rows
  * touches (a line per column in each buffer) stay in the first-level
  * cache, enough to amortise visiting every row. A grid whose two buffers
- * fit in heldSingleBlockBytes is restored as one block. */
+ * fit in heldSingleBlockBytes needs no blocks and no bookkeeping: each
+ * sweep is done whole and its held nodes put back in list order. */
 const int32_t heldBlockColumns = 8;
 const int64_t heldSingleBlockBytes = 256 * 1024;
 
@@ -193,6 +194,20 @@ void swapSlotWords(double *a, double *b, int32_t rows, int32_t cols)
     }
 }
 
+/* A sweep with held nodes over a grid small enough to stay in cache: the
+ * whole sweep, then every held node put back in list order. */
+void sweepSmallWithHeld(const double *src, double *dst, int32_t rows,
+                        int32_t cols, const double *entries, int32_t matched,
+                        ColumnKernel kernel, const ColumnParams *params)
+{
+    kernel(src + rows, dst + rows, rows, cols - 2, params);
+    for (int32_t n = 0; n < matched; ++n) {
+        /* Checked by matchedHeldCount: exact and in range. */
+        const int32_t k = (int32_t)entries[n] - 1;
+        dst[k] = src[k];
+    }
+}
+
 /* The iterations with held nodes, one sweep each, from buffer a; the
  * result lands in a when the count is even, in b when it is odd. */
 void sweepWithHeld(double *a, double *b, int32_t rows, int32_t cols,
@@ -200,14 +215,22 @@ void sweepWithHeld(double *a, double *b, int32_t rows, int32_t cols,
                    ColumnKernel kernel, const ColumnParams *params)
 {
     const int64_t bothBuffers = (int64_t)rows * cols * 2 * (int64_t)sizeof(double);
-    const int32_t block = bothBuffers <= heldSingleBlockBytes ? cols : heldBlockColumns;
+    if (bothBuffers <= heldSingleBlockBytes) {
+        for (int32_t t = 0; t < iterations; ++t) {
+            const bool even = t % 2 == 0;
+            sweepSmallWithHeld(even ? a : b, even ? b : a, rows, cols, entries,
+                               matched, kernel, params);
+        }
+        return;
+    }
     HeldRows h = {b, rows, cols, entries, matched};
     indexHeldRows(h);
     double *src = a;
     for (int32_t t = 0; t < iterations; ++t) {
         rewindHeldRows(h);
-        for (int32_t j0 = 1; j0 <= cols - 2; j0 += block) {
-            const int32_t end = j0 + block <= cols - 1 ? j0 + block : cols - 1;
+        for (int32_t j0 = 1; j0 <= cols - 2; j0 += heldBlockColumns) {
+            const int32_t end = j0 + heldBlockColumns <= cols - 1
+                                    ? j0 + heldBlockColumns : cols - 1;
             const int64_t offset = (int64_t)j0 * rows;
             kernel(src + offset, h.buffer + offset, rows, end - j0, params);
             restoreHeldBefore(h, src, end);

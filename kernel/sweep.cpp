@@ -17,6 +17,7 @@ namespace {
  * chosen to stay within a core's second-level cache. */
 const int64_t pipelineBytes = 384 * 1024;
 const int32_t maxPipelineDepth = 16;
+const int32_t pipelineNodesPerCall = 256;
 
 /* Converts a held entry to the 0-based position of an interior node, or
  * returns -1 when it names none. */
@@ -243,39 +244,51 @@ void sweepWithHeld(double *a, double *b, int32_t rows, int32_t cols,
 }
 
 /* Runs depth iterations from buffer a (the current state) in one pass
- * over the columns: iteration s works two columns behind iteration s-1,
- * reading one buffer and writing the other. Two columns of lag keep every
- * read ahead of the write that would overwrite it. The result lands in a
- * when depth is even, in b when it is odd. */
+ * over the columns, chunk columns at a time: iteration s works two chunks
+ * behind iteration s-1, reading one buffer and writing the other. Two
+ * chunks (at least two columns) of lag keep every read ahead of the write
+ * that would overwrite it. The result lands in a when depth is even, in b
+ * when it is odd. */
 void sweepPipelined(double *a, double *b, int32_t rows, int32_t cols,
-                    int32_t depth, ColumnKernel kernel,
+                    int32_t depth, int32_t chunk, ColumnKernel kernel,
                     const ColumnParams *params)
 {
-    const int32_t lastCol = cols - 2;
+    const int32_t interior = cols - 2;
     if (depth == 1) {
-        kernel(a + rows, b + rows, rows, lastCol, params);
+        kernel(a + rows, b + rows, rows, interior, params);
         return;
     }
-    for (int32_t step = 1; step <= lastCol + 2 * (depth - 1); ++step) {
+    const int32_t chunks = (interior + chunk - 1) / chunk;
+    for (int32_t step = 0; step < chunks + 2 * (depth - 1); ++step) {
         for (int32_t s = 0; s < depth; ++s) {
-            int32_t j = step - 2 * s;
-            if (j < 1)
+            const int32_t q = step - 2 * s;
+            if (q < 0)
                 break;
-            if (j > lastCol)
+            if (q >= chunks)
                 continue;
+            const int32_t j = 1 + q * chunk;
+            const int32_t width = chunk < cols - 1 - j ? chunk : cols - 1 - j;
             const double *src = (s % 2 == 0) ? a : b;
             double *dst = (s % 2 == 0) ? b : a;
-            int64_t offset = (int64_t)j * rows;
-            kernel(src + offset, dst + offset, rows, 1, params);
+            const int64_t offset = (int64_t)j * rows;
+            kernel(src + offset, dst + offset, rows, width, params);
         }
     }
 }
 
-int32_t pipelineDepth(int32_t rows, int32_t iterations)
+/* Columns per kernel call in a pipelined pass: short columns are taken
+ * several at a time, so the cost of a call is spread over enough nodes. */
+int32_t pipelineChunk(int32_t rows)
 {
-    int64_t columnPairBytes = (int64_t)rows * 2 * (int64_t)sizeof(double);
-    /* About 2*depth + 2 columns of each buffer are live at a time. */
-    int64_t depth = pipelineBytes / (2 * columnPairBytes) - 1;
+    const int32_t chunk = pipelineNodesPerCall / rows;
+    return chunk < 1 ? 1 : chunk;
+}
+
+int32_t pipelineDepth(int32_t rows, int32_t chunk, int32_t iterations)
+{
+    int64_t chunkBytes = (int64_t)rows * chunk * 2 * (int64_t)sizeof(double);
+    /* About 2*depth + 2 chunks of each buffer are live at a time. */
+    int64_t depth = pipelineBytes / (2 * chunkBytes) - 1;
     if (depth < 1)
         depth = 1;
     if (depth > maxPipelineDepth)
@@ -313,11 +326,12 @@ void relaxGrid(GridView grid, SweepSettings settings, HeldNodeList held,
                       held.entries, matched, kernel, &params);
         return;
     }
-    const int32_t depth = pipelineDepth(rows, settings.iterations);
+    const int32_t chunk = pipelineChunk(rows);
+    const int32_t depth = pipelineDepth(rows, chunk, settings.iterations);
     for (int32_t done = 0; done < settings.iterations;) {
         int32_t left = settings.iterations - done;
         int32_t run = left < depth ? left : depth;
-        sweepPipelined(current, other, rows, cols, run, kernel, &params);
+        sweepPipelined(current, other, rows, cols, run, chunk, kernel, &params);
         if (run % 2) {
             double *swap = current;
             current = other;

@@ -133,9 +133,11 @@ void floorBenchmark(benchmark::State &state, Shape s, bool copy)
 
 std::string shapeName(Shape s) { return std::to_string(s.rows) + "x" + std::to_string(s.cols); }
 
-/* Collects the per-element figures for the summary. */
+/* Collects the per-element figures for the summary. Plain text: a
+ * reporter given to the library does not take its colour flag. */
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
+    SummaryReporter() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> figure;
     void ReportRuns(const std::vector<Run> &runs) override
     {

@@ -66,42 +66,52 @@ inline typename V::Reg unitChange(typename V::Reg norm, const ColumnParams *p)
     return V::sub(dt, V::mul(dt, norm));
 }
 
-/* Four nodes whose sign factor is +1 or -1 in every lane. sgn holds the
- * sign bit where S = -1 and 0 elsewhere. Then S*x is x ^ sgn exactly, so
- *   pos(a) for S > 0 and neg(a) for S < 0 square alike as max(0, a ^ sgn),
- *   neg(b) and pos(b) as min(0, b ^ sgn), and
- *   (dt*S - dt*(S*G)) + c is ((dt - dt*G) ^ sgn) + c: rounding is
- * symmetric, and a zero of either sign added to c != 0 gives c. */
+/* The sign bit in every lane where the sign factor S is below zero, or
+ * may be zero, and 0 where S > 0 or S = 0: the sign of c, flipped for a
+ * negative band width. S has the sign of value/bandWidth wherever it is
+ * not 0 (the polynomial is odd, and increasing on the band), so the norm
+ * this picks is the one S picks; where S is 0 the norm is not used, and
+ * where S is NaN neither is anything else. */
 template <class V>
-inline typename V::Reg relaxUnitSign(typename V::Reg c, typename V::Reg a,
-                                     typename V::Reg b, typename V::Reg e,
-                                     typename V::Reg f, typename V::Reg sgn,
-                                     const ColumnParams *p)
+inline typename V::Reg factorSignBits(typename V::Reg c, const ColumnParams *p)
 {
-    typename V::Reg norm = upwindNorm<V>(V::xorBits(a, sgn), V::xorBits(b, sgn),
-                                         V::signSelect(sgn, f, e),
-                                         V::signSelect(sgn, e, f));
+    return V::xorBits(V::andBits(c, V::set1(-0.0)), V::set1(p->bandSignBit));
+}
+
+/* The upwind norm that the sign bits pick. Where they are set, S*x is the
+ * negation of x, so
+ *   pos(a) for S > 0 and neg(a) for S < 0 square alike as max(0, a ^ sgn),
+ *   neg(b) and pos(b) as min(0, b ^ sgn). */
+template <class V>
+inline typename V::Reg pickedNorm(typename V::Reg a, typename V::Reg b,
+                                  typename V::Reg e, typename V::Reg f,
+                                  typename V::Reg sgn)
+{
+    return upwindNorm<V>(V::xorBits(a, sgn), V::xorBits(b, sgn),
+                         V::signSelect(sgn, f, e), V::signSelect(sgn, e, f));
+}
+
+/* Four nodes whose sign factor is +1 or -1 in every lane, sgn set where
+ * it is -1: (dt*S - dt*(S*G)) + c is ((dt - dt*G) ^ sgn) + c, since
+ * rounding is symmetric, and a zero of either sign added to c != 0
+ * gives c. */
+template <class V>
+inline typename V::Reg relaxUnitSign(typename V::Reg c, typename V::Reg norm,
+                                     typename V::Reg sgn, const ColumnParams *p)
+{
     return V::add(V::xorBits(unitChange<V>(norm, p), sgn), c);
 }
 
-/* Four nodes with any sign factor, including 0 and NaN. */
+/* Four nodes with any sign factor, including 0 and NaN. The norm does not
+ * wait for S: its root is under way while the division and the
+ * polynomial are. */
 template <class V>
-inline typename V::Reg relaxAnySign(typename V::Reg c, typename V::Reg a,
-                                    typename V::Reg b, typename V::Reg e,
-                                    typename V::Reg f, const ColumnParams *p)
+inline typename V::Reg relaxAnySign(typename V::Reg c, typename V::Reg norm,
+                                    const ColumnParams *p)
 {
     typedef typename V::Reg R;
-    const R zero = V::zero();
     R s = vectorSign<V>(c, p);
-    R plus = V::gt(s, zero);
-    R t1 = V::select(plus, V::max(zero, a), V::min(zero, a));
-    R t2 = V::select(plus, V::min(zero, b), V::max(zero, b));
-    R t3 = V::max(zero, V::select(plus, e, f));
-    R t4 = V::min(zero, V::select(plus, f, e));
-    R sumSq = V::add(V::add(V::add(V::mul(t1, t1), V::mul(t2, t2)),
-                            V::mul(t3, t3)),
-                     V::mul(t4, t4));
-    R term = V::andNotBits(V::eq(s, zero), V::mul(s, V::sqrt(sumSq)));
+    R term = V::andNotBits(V::eq(s, V::zero()), V::mul(s, norm));
     R dt = V::set1(p->timeStep);
     return V::add(V::sub(V::mul(dt, s), V::mul(dt, term)), c);
 }
@@ -172,13 +182,10 @@ inline typename V::Reg relaxVector(const double *src, double *dst, int32_t rows,
         R b = V::sub(V::load(at + 1), c);
         R e = V::sub(c, V::load(at - rows));
         R f = V::sub(V::load(at + rows), c);
-        if (V::allTrue(V::gt(V::abs(c), bound))) {
-            R sgn = V::xorBits(V::andBits(c, V::set1(-0.0)),
-                               V::set1(p->bandSignBit));
-            x = relaxUnitSign<V>(c, a, b, e, f, sgn, p);
-        } else {
-            x = relaxAnySign<V>(c, a, b, e, f, p);
-        }
+        R sgn = factorSignBits<V>(c, p);
+        R norm = pickedNorm<V>(a, b, e, f, sgn);
+        x = V::allTrue(V::gt(V::abs(c), bound)) ? relaxUnitSign<V>(c, norm, sgn, p)
+                                                 : relaxAnySign<V>(c, norm, p);
     }
     V::store(dst + i, x);
     return V::unordered(nanSeen, x);

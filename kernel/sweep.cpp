@@ -83,10 +83,11 @@ const int32_t noPosition = INT32_MAX;
 /* Columns per block: few enough that the lines one pass down the rows
  * touches (a line per column in each buffer) stay in the first-level
  * cache, enough to amortise visiting every row. A grid whose two buffers
- * fit in heldSingleBlockBytes needs no blocks and no bookkeeping: each
- * sweep is done whole and its held nodes put back in list order. */
+ * fit in heldSingleBlockBytes (a core's second-level cache) needs no
+ * blocks and no bookkeeping: each sweep is done whole and its held nodes
+ * put back in list order. */
 const int32_t heldBlockColumns = 8;
-const int64_t heldSingleBlockBytes = 256 * 1024;
+const int64_t heldSingleBlockBytes = 512 * 1024;
 
 SlotPair loadSlot(const double *word)
 {

@@ -348,8 +348,10 @@ TEST_P(EveryPath, SpecialValuesMatchPortable)
 TEST_P(EveryPath, HeldListsOverManyColumnBlocksMatchTranscription)
 {
     struct Shape { int32_t rows, cols, count; };
-    const Shape shapes[] = {{5000, 9, 3}, {2100, 14, 4}, {17000, 5, 2}, {3000, 11, 1},
-                            {1000, 40, 2}, {700, 29, 3}};
+    /* Every grid is too large to be swept whole; the interior widths
+     * leave last blocks of 7, 4, 3, 1, 6 and 5 columns. */
+    const Shape shapes[] = {{5000, 9, 3}, {2500, 14, 4}, {17000, 5, 2}, {3000, 11, 1},
+                            {1000, 40, 2}, {1200, 31, 3}};
     CaseRandom random(2718);
     for (const Shape &s : shapes)
         for (bool cut : {false, true}) {

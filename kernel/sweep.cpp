@@ -19,20 +19,20 @@ const int64_t pipelineBytes = 384 * 1024;
 const int32_t maxPipelineDepth = 16;
 const int32_t pipelineNodesPerCall = 256;
 
-/* Converts a held entry to the 0-based position of an interior node, or
- * returns -1 when it names none. */
-int64_t interiorPosition(double entry, int32_t rows, int32_t cols)
+/* The row-major sweep key of the interior node that a held entry names,
+ * or -1 when it names none. The range check comes before the conversion:
+ * NaN fails it, and whatever passes truncates to an index that fits in
+ * int32_t and lies in the grid, so 32-bit division does. */
+int64_t interiorSweepKey(double entry, int32_t rows, int32_t cols)
 {
-    int32_t index;
-    if (!truncateToInt32(entry, &index) || index < 1)
+    const double elements = (double)rows * (double)cols;
+    if (!(entry >= 1.0 && entry < elements + 1.0 && entry < 2147483648.0))
         return -1;
-    int64_t k = (int64_t)index - 1;
-    if (k >= (int64_t)rows * cols)
-        return -1;
-    int64_t i = k % rows, j = k / rows;
+    const int32_t k = (int32_t)entry - 1;
+    const int32_t i = k % rows, j = k / rows;
     if (i < 1 || i > rows - 2 || j < 1 || j > cols - 2)
         return -1;
-    return k;
+    return (int64_t)i * cols + j;
 }
 
 /* The number of leading entries that the cursor matches in every
@@ -44,10 +44,7 @@ int32_t matchedHeldCount(HeldNodeList held, int32_t rows, int32_t cols)
     int64_t previousKey = -1;
     int32_t matched = 0;
     for (; matched < held.count; ++matched) {
-        int64_t k = interiorPosition(held.entries[matched], rows, cols);
-        if (k < 0)
-            break;
-        int64_t key = (k % rows) * cols + k / rows;
+        const int64_t key = interiorSweepKey(held.entries[matched], rows, cols);
         if (key <= previousKey)
             break;
         previousKey = key;

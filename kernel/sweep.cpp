@@ -66,9 +66,12 @@ int32_t matchedHeldCount(HeldNodeList held, int32_t rows, int32_t cols)
  * written.
  *
  * Two 32-bit integers in each boundary word, for interior row i:
- *   column 0:        first entry of row i, its cursor
- *   column cols-1:   one past its last entry, the position of the node
- *                    its cursor names (noPosition once past the end) */
+ *   column 0:        its cursor, and the position of the node the cursor
+ *                    names (noPosition once past the row's last entry)
+ *   column cols-1:   the row's first entry, and one past its last
+ * A pass down the rows reads the first word of every row and writes it
+ * back only where it restores; the second is read only there, and is
+ * written once per call. */
 struct SlotPair {
     int32_t first, second;
 };
@@ -103,7 +106,7 @@ struct HeldRows {
 };
 
 double *cursorSlot(const HeldRows &h, int32_t i) { return h.buffer + i; }
-double *endSlot(const HeldRows &h, int32_t i)
+double *rangeSlot(const HeldRows &h, int32_t i)
 {
     return h.buffer + (int64_t)(h.cols - 1) * h.rows + i;
 }
@@ -119,33 +122,28 @@ int32_t positionOfEntry(const HeldRows &h, int32_t n)
 void indexHeldRows(const HeldRows &h)
 {
     for (int32_t i = 1; i <= h.rows - 2; ++i) {
-        storeSlot(cursorSlot(h, i), SlotPair{noEntry, noEntry});
-        storeSlot(endSlot(h, i), SlotPair{noEntry, noPosition});
+        storeSlot(cursorSlot(h, i), SlotPair{noEntry, noPosition});
+        storeSlot(rangeSlot(h, i), SlotPair{noEntry, noEntry});
     }
-    int32_t previousRow = -1;
-    for (int32_t n = 0; n < h.matched; ++n) {
-        const int32_t row = positionOfEntry(h, n) % h.rows;
+    int32_t previousRow = -1, rowFirst = 0;
+    for (int32_t n = 0; n <= h.matched; ++n) {
+        const int32_t row = n < h.matched ? positionOfEntry(h, n) % h.rows : -1;
         if (row == previousRow)
             continue;
         if (previousRow >= 0)
-            storeSlot(endSlot(h, previousRow), SlotPair{n, noPosition});
-        storeSlot(cursorSlot(h, row), SlotPair{n, n});
+            storeSlot(rangeSlot(h, previousRow), SlotPair{rowFirst, n});
+        rowFirst = n;
         previousRow = row;
     }
-    if (previousRow >= 0)
-        storeSlot(endSlot(h, previousRow), SlotPair{h.matched, noPosition});
 }
 
 /* Before every sweep: each row's cursor back at its first entry. */
 void rewindHeldRows(const HeldRows &h)
 {
     for (int32_t i = 1; i <= h.rows - 2; ++i) {
-        const int32_t first = loadSlot(cursorSlot(h, i)).first;
-        if (first == noEntry)
-            continue;
-        storeSlot(cursorSlot(h, i), SlotPair{first, first});
-        const int32_t end = loadSlot(endSlot(h, i)).first;
-        storeSlot(endSlot(h, i), SlotPair{end, positionOfEntry(h, first)});
+        const int32_t first = loadSlot(rangeSlot(h, i)).first;
+        if (first != noEntry)
+            storeSlot(cursorSlot(h, i), SlotPair{first, positionOfEntry(h, first)});
     }
 }
 
@@ -156,20 +154,19 @@ void rewindHeldRows(const HeldRows &h)
 void restoreHeldBefore(const HeldRows &h, const double *from, int32_t endColumn)
 {
     for (int32_t i = 1; i <= h.rows - 2; ++i) {
-        const SlotPair ends = loadSlot(endSlot(h, i));
+        const SlotPair cursor = loadSlot(cursorSlot(h, i));
         const int64_t limit = i + (int64_t)endColumn * h.rows;
-        int32_t k = ends.second;
+        int32_t k = cursor.second;
         if (k >= limit)
             continue;
-        const SlotPair row = loadSlot(cursorSlot(h, i));
-        int32_t n = row.second;
+        const int32_t end = loadSlot(rangeSlot(h, i)).second;
+        int32_t n = cursor.first;
         do {
             h.buffer[k] = from[k];
             ++n;
-            k = n < ends.first ? positionOfEntry(h, n) : noPosition;
+            k = n < end ? positionOfEntry(h, n) : noPosition;
         } while (k < limit);
-        storeSlot(cursorSlot(h, i), SlotPair{row.first, n});
-        storeSlot(endSlot(h, i), SlotPair{ends.first, k});
+        storeSlot(cursorSlot(h, i), SlotPair{n, k});
     }
 }
 

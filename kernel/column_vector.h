@@ -66,12 +66,12 @@ inline typename V::Reg unitChange(typename V::Reg norm, const ColumnParams *p)
     return V::sub(dt, V::mul(dt, norm));
 }
 
-/* The sign bit in every lane where the sign factor S is below zero, or
- * may be zero, and 0 where S > 0 or S = 0: the sign of c, flipped for a
- * negative band width. S has the sign of value/bandWidth wherever it is
- * not 0 (the polynomial is odd, and increasing on the band), so the norm
- * this picks is the one S picks; where S is 0 the norm is not used, and
- * where S is NaN neither is anything else. */
+/* The sign bit, set in the lanes where the sign factor S is negative and
+ * clear where it is positive: the sign of c, flipped for a negative band
+ * width. Wherever S is not 0 it has the sign of value/bandWidth (the
+ * polynomial is odd and increasing on the band), so the norm these bits
+ * pick is the norm S picks. Where S is 0 the norm is not used, and where
+ * S is NaN the result is NaN whatever the norm. */
 template <class V>
 inline typename V::Reg factorSignBits(typename V::Reg c, const ColumnParams *p)
 {

@@ -293,6 +293,20 @@ int32_t pipelineDepth(int32_t rows, int32_t chunk, int32_t iterations)
     return (int32_t)depth;
 }
 
+/* The snapshot copy, in fixed-size pieces that compile to plain vector
+ * moves. The C library's block copy can run many times slower for some
+ * relative placements of the two buffers (on some CPUs a destination just
+ * past a 4 KB multiple from the source), which two allocations of one
+ * size often have. */
+void copyValues(double *dst, const double *src, size_t count)
+{
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        memcpy(dst + i, src + i, 8 * sizeof(double));
+    for (; i < count; ++i)
+        dst[i] = src[i];
+}
+
 } // namespace
 
 void relaxGrid(GridView grid, SweepSettings settings, HeldNodeList held,
@@ -301,8 +315,7 @@ void relaxGrid(GridView grid, SweepSettings settings, HeldNodeList held,
     if (settings.iterations <= 0 || grid.rows <= 0 || grid.cols <= 0)
         return;
     const int32_t rows = grid.rows, cols = grid.cols;
-    const size_t bytes = (size_t)rows * (size_t)cols * sizeof(double);
-    memcpy(snapshot, grid.values, bytes);
+    copyValues(snapshot, grid.values, (size_t)rows * (size_t)cols);
     if (rows < 3 || cols < 3)
         return;
 

@@ -2,7 +2,8 @@
  * tests, on the same inputs in the same run, with the machine's floors:
  * one vector square root per element (cache-resident limit) and a block
  * copy (the limit for grids beyond the cache). Every case first checks
- * that both give the same bits. A summary table follows the usual output. */
+ * that both give the same bits. A summary table of the fastest calls
+ * follows the usual output. */
 #include <benchmark/benchmark.h>
 
 #include <math.h>
@@ -78,6 +79,19 @@ bool sameBits(Shape s, const Input &in, double eps)
 
 bool allSame = true;
 
+/* Sets the time of the iteration that began at start and returns the
+ * fastest so far. The summary compares fastest calls: on a shared or busy
+ * machine some calls run at half speed or worse, and two means taken over
+ * different windows would compare the code under different loads. */
+double recordIteration(benchmark::State &state,
+                       std::chrono::steady_clock::time_point start, double best)
+{
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    return seconds < best ? seconds : best;
+}
+
 void relaxBenchmark(benchmark::State &state, Shape s, double eps, bool withHeld, bool reference)
 {
     Input in = makeInput(s, withHeld);
@@ -87,6 +101,7 @@ void relaxBenchmark(benchmark::State &state, Shape s, double eps, bool withHeld,
         return;
     }
     std::vector<double> grid = in.grid, snapshot(in.grid.size());
+    double best = HUGE_VAL;
     for (auto _ : state) {
         /* Each call starts from the same grid; only the call is timed
          * (pausing the benchmark's own clock costs more than a small
@@ -100,35 +115,44 @@ void relaxBenchmark(benchmark::State &state, Shape s, double eps, bool withHeld,
             runShipped(s, in, eps, grid, snapshot);
         benchmark::DoNotOptimize(grid.data());
         benchmark::ClobberMemory();
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = recordIteration(state, start, best);
     }
     double updates = (double)(s.rows - 2) * (s.cols - 2) * iterationsPerCall;
     state.counters["ns_per_update"] = benchmark::Counter(
         updates * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["best_ns_per_update"] = best * 1e9 / updates;
 }
 
 void floorBenchmark(benchmark::State &state, Shape s, bool copy)
 {
     size_t n = (size_t)s.rows * s.cols;
-    std::vector<double> in(n), out(n);
+    /* Both halves of one buffer, 512 bytes apart beyond a multiple of
+     * 4 KB: two allocations of one size can land just past a 4 KB
+     * multiple from each other, where some CPUs run the C library's block
+     * copy many times slower, and the floor is the copy's best speed. */
+    std::vector<double> buffer(2 * n + 64);
+    double *in = buffer.data(), *out = buffer.data() + n + 64;
     for (size_t k = 0; k < n; ++k)
         in[k] = 1.0 + (double)(k % 97);
     bool avx = relaxForcePath(relaxPathAvx2);
     relaxForcePath(relaxPathPortable);
     relaxForcePath(avx ? relaxPathAvx2 : relaxPathSse2);
+    double best = HUGE_VAL;
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         if (copy)
-            memcpy(out.data(), in.data(), n * sizeof(double));
+            memcpy(out, in, n * sizeof(double));
         else if (avx)
-            sqrtLoopAvx(in.data(), out.data(), n);
+            sqrtLoopAvx(in, out, n);
         else
-            sqrtLoopSse2(in.data(), out.data(), n);
-        benchmark::DoNotOptimize(out.data());
+            sqrtLoopSse2(in, out, n);
+        benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
+        best = recordIteration(state, start, best);
     }
     state.counters["ns_per_element"] = benchmark::Counter(
         n * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["best_ns_per_element"] = best * 1e9 / (double)n;
 }
 
 std::string shapeName(Shape s) { return std::to_string(s.rows) + "x" + std::to_string(s.cols); }
@@ -143,7 +167,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &r : runs) {
-            for (const char *key : {"ns_per_update", "ns_per_element"}) {
+            for (const char *key : {"best_ns_per_update", "best_ns_per_element"}) {
                 auto it = r.counters.find(key);
                 if (it != r.counters.end())
                     figure[r.run_name.function_name] = it->second.value;
@@ -169,15 +193,15 @@ int main(int argc, char **argv)
                         ->UseManualTime()
                         ->MinTime(reference ? 0.05 : 0.2);
                 }
-        benchmark::RegisterBenchmark(("floor_sqrt/" + n).c_str(), floorBenchmark, s, false)->UseRealTime();
-        benchmark::RegisterBenchmark(("floor_copy/" + n).c_str(), floorBenchmark, s, true)->UseRealTime();
+        benchmark::RegisterBenchmark(("floor_sqrt/" + n).c_str(), floorBenchmark, s, false)->UseManualTime();
+        benchmark::RegisterBenchmark(("floor_copy/" + n).c_str(), floorBenchmark, s, true)->UseManualTime();
     }
     benchmark::Initialize(&argc, argv);
     SummaryReporter reporter;
     relaxActivePath();
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    printf("\npath: %s; %d iterations per call; ns per node update\n",
+    printf("\npath: %s; %d iterations per call; ns per node update, fastest call\n",
            relaxPathName(relaxActivePath()), iterationsPerCall);
     printf("%-10s %-4s %-5s %10s %12s %9s %10s %10s %9s\n", "grid", "eps", "held", "shipped",
            "transcribed", "speed-up", "sqrt floor", "copy", "x floor");

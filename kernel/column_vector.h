@@ -191,14 +191,16 @@ inline typename V::Reg relaxVector(const double *src, double *dst, int32_t rows,
     return V::unordered(nanSeen, x);
 }
 
-/* Whether both vectors lie wholly above bound (above) or below it. */
+/* Whether both vectors lie wholly above bound (above) or below it. The
+ * lane-wise min or max may pass over a NaN in the first vector; that node
+ * comes out NaN on any path, since c is the last term added. */
 template <class V, bool above>
 inline bool pairBeyond(const double *at, typename V::Reg bound)
 {
     typename V::Reg c0 = V::load(at), c1 = V::load(at + V::width);
     if (above)
-        return V::allTrue(V::andBits(V::gt(c0, bound), V::gt(c1, bound)));
-    return V::allTrue(V::andBits(V::lt(c0, bound), V::lt(c1, bound)));
+        return V::allTrue(V::gt(V::min(c0, c1), bound));
+    return V::allTrue(V::lt(V::max(c0, c1), bound));
 }
 
 /* A run of vector pairs on one side of the band, from the pair at row i,

@@ -2,8 +2,8 @@
  *
  * Each iteration computes every interior node from the grid as it stood
  * when the iteration began. Two buffers take turns as that starting state
- * and as the destination (their boundaries are equal and never written),
- * so no per-iteration copy is needed. The visiting order cannot change a
+ * and as the destination (both hold the boundary values, which no sweep
+ * changes), so no per-iteration copy is needed. The visiting order cannot change a
  * value; it matters only for which held entries match, and that is
  * settled once before the first iteration. */
 #include <string.h>

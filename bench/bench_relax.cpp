@@ -191,7 +191,7 @@ int main(int argc, char **argv)
                     benchmark::RegisterBenchmark(name.c_str(), relaxBenchmark, s, eps, held, reference)
                         ->Unit(benchmark::kMillisecond)
                         ->UseManualTime()
-                        ->MinTime(reference ? 0.05 : 0.2);
+                        ->MinTime(reference ? 0.1 : 0.5);
                 }
         benchmark::RegisterBenchmark(("floor_sqrt/" + n).c_str(), floorBenchmark, s, false)->UseManualTime();
         benchmark::RegisterBenchmark(("floor_copy/" + n).c_str(), floorBenchmark, s, true)->UseManualTime();

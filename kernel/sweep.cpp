@@ -3,9 +3,9 @@
  * Each iteration computes every interior node from the grid as it stood
  * when the iteration began. Two buffers take turns as that starting state
  * and as the destination (both hold the boundary values, which no sweep
- * changes), so no per-iteration copy is needed. The visiting order cannot change a
- * value; it matters only for which held entries match, and that is
- * settled once before the first iteration. */
+ * changes), so no per-iteration copy is needed. The visiting order cannot
+ * change a value; it matters only for which held entries match, and that
+ * is settled once before the first iteration. */
 #include <string.h>
 
 #include "distrelax_kernel.h"
@@ -33,6 +33,21 @@ int64_t interiorSweepKey(double entry, int32_t rows, int32_t cols)
     if (i < 1 || i > rows - 2 || j < 1 || j > cols - 2)
         return -1;
     return (int64_t)i * cols + j;
+}
+
+/* The 0-based position that entry n of the list names, for n below the
+ * matched count: matchedHeldCount checked it, so the conversion is exact
+ * and in range. */
+int32_t matchedPosition(const double *entries, int32_t n)
+{
+    return (int32_t)entries[n] - 1;
+}
+
+/* One whole sweep: every interior column from src into dst. */
+void sweepWhole(const double *src, double *dst, int32_t rows, int32_t cols,
+                ColumnKernel kernel, const ColumnParams *params)
+{
+    kernel(src + rows, dst + rows, rows, cols - 2, params);
 }
 
 /* The number of leading entries that the cursor matches in every
@@ -111,13 +126,6 @@ double *rangeSlot(const HeldRows &h, int32_t i)
     return h.buffer + (int64_t)(h.cols - 1) * h.rows + i;
 }
 
-/* The 0-based position of a matched entry: checked by matchedHeldCount,
- * so the conversion is exact and in range. */
-int32_t positionOfEntry(const HeldRows &h, int32_t n)
-{
-    return (int32_t)h.entries[n] - 1;
-}
-
 /* Once per call: where the entries of every row begin and end. */
 void indexHeldRows(const HeldRows &h)
 {
@@ -127,7 +135,7 @@ void indexHeldRows(const HeldRows &h)
     }
     int32_t previousRow = -1, rowFirst = 0;
     for (int32_t n = 0; n <= h.matched; ++n) {
-        const int32_t row = n < h.matched ? positionOfEntry(h, n) % h.rows : -1;
+        const int32_t row = n < h.matched ? matchedPosition(h.entries, n) % h.rows : -1;
         if (row == previousRow)
             continue;
         if (previousRow >= 0)
@@ -143,7 +151,7 @@ void rewindHeldRows(const HeldRows &h)
     for (int32_t i = 1; i <= h.rows - 2; ++i) {
         const int32_t first = loadSlot(rangeSlot(h, i)).first;
         if (first != noEntry)
-            storeSlot(cursorSlot(h, i), SlotPair{first, positionOfEntry(h, first)});
+            storeSlot(cursorSlot(h, i), SlotPair{first, matchedPosition(h.entries, first)});
     }
 }
 
@@ -164,7 +172,7 @@ void restoreHeldBefore(const HeldRows &h, const double *from, int32_t endColumn)
         do {
             h.buffer[k] = from[k];
             ++n;
-            k = n < end ? positionOfEntry(h, n) : noPosition;
+            k = n < end ? matchedPosition(h.entries, n) : noPosition;
         } while (k < limit);
         storeSlot(cursorSlot(h, i), SlotPair{n, k});
     }
@@ -196,10 +204,9 @@ void sweepSmallWithHeld(const double *src, double *dst, int32_t rows,
                         int32_t cols, const double *entries, int32_t matched,
                         ColumnKernel kernel, const ColumnParams *params)
 {
-    kernel(src + rows, dst + rows, rows, cols - 2, params);
+    sweepWhole(src, dst, rows, cols, kernel, params);
     for (int32_t n = 0; n < matched; ++n) {
-        /* Checked by matchedHeldCount: exact and in range. */
-        const int32_t k = (int32_t)entries[n] - 1;
+        const int32_t k = matchedPosition(entries, n);
         dst[k] = src[k];
     }
 }
@@ -248,11 +255,11 @@ void sweepPipelined(double *a, double *b, int32_t rows, int32_t cols,
                     int32_t depth, int32_t chunk, ColumnKernel kernel,
                     const ColumnParams *params)
 {
-    const int32_t interior = cols - 2;
     if (depth == 1) {
-        kernel(a + rows, b + rows, rows, interior, params);
+        sweepWhole(a, b, rows, cols, kernel, params);
         return;
     }
+    const int32_t interior = cols - 2;
     const int32_t chunks = (interior + chunk - 1) / chunk;
     for (int32_t step = 0; step < chunks + 2 * (depth - 1); ++step) {
         for (int32_t s = 0; s < depth; ++s) {

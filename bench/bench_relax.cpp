@@ -130,8 +130,10 @@ void floorBenchmark(benchmark::State &state, Shape s, bool copy)
      * 4 KB: two allocations of one size can land just past a 4 KB
      * multiple from each other, where some CPUs run the C library's block
      * copy many times slower, and the floor is the copy's best speed. */
-    std::vector<double> buffer(2 * n + 64);
-    double *in = buffer.data(), *out = buffer.data() + n + 64;
+    const size_t pageDoubles = 4096 / sizeof(double);
+    const size_t gap = (n + pageDoubles - 1) / pageDoubles * pageDoubles + 64;
+    std::vector<double> buffer(gap + n);
+    double *in = buffer.data(), *out = buffer.data() + gap;
     for (size_t k = 0; k < n; ++k)
         in[k] = 1.0 + (double)(k % 97);
     bool avx = relaxForcePath(relaxPathAvx2);

@@ -18,6 +18,11 @@ namespace {
 const int64_t pipelineBytes = 384 * 1024;
 const int32_t maxPipelineDepth = 16;
 const int32_t pipelineNodesPerCall = 256;
+/* Grids whose two buffers fit in this many bytes are swept whole, one
+ * iteration at a time: the outer cache streams them to the core about as
+ * fast as a pipeline keeps them close, and whole sweeps were a few per
+ * cent faster than the pipeline's many short calls up to here. */
+const int64_t wholeSweepBytes = 4 * 1024 * 1024;
 
 /* The row-major sweep key of the interior node that a held entry names,
  * or -1 when it names none. The range check comes before the conversion:
@@ -286,8 +291,11 @@ int32_t pipelineChunk(int32_t rows)
     return chunk < 1 ? 1 : chunk;
 }
 
-int32_t pipelineDepth(int32_t rows, int32_t chunk, int32_t iterations)
+int32_t pipelineDepth(int32_t rows, int32_t cols, int32_t chunk,
+                      int32_t iterations)
 {
+    if ((int64_t)rows * cols * 2 * (int64_t)sizeof(double) <= wholeSweepBytes)
+        return 1;
     int64_t chunkBytes = (int64_t)rows * chunk * 2 * (int64_t)sizeof(double);
     /* About 2*depth + 2 chunks of each buffer are live at a time. */
     int64_t depth = pipelineBytes / (2 * chunkBytes) - 1;
@@ -342,7 +350,7 @@ void relaxGrid(GridView grid, SweepSettings settings, HeldNodeList held,
         return;
     }
     const int32_t chunk = pipelineChunk(rows);
-    const int32_t depth = pipelineDepth(rows, chunk, settings.iterations);
+    const int32_t depth = pipelineDepth(rows, cols, chunk, settings.iterations);
     for (int32_t done = 0; done < settings.iterations;) {
         int32_t left = settings.iterations - done;
         int32_t run = left < depth ? left : depth;

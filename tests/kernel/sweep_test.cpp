@@ -295,14 +295,15 @@ TEST_P(EveryPath, MatchesTranscriptionOnRandomTable)
     }
 }
 
-/* Grids tall enough for several vectors per column and wide enough that
- * several iterations run in one pass over the columns, with lengths that
- * leave every tail. */
+/* Grids too large to be swept whole (two buffers beyond 4 MB), so several
+ * iterations run in one pass over the columns: columns tall enough for
+ * several vectors, chunks of several short columns with a ragged last
+ * one, and iteration counts that need more than one pass. */
 TEST_P(EveryPath, MatchesTranscriptionOnPipelinedGrids)
 {
     struct Shape { int32_t rows, cols, count; double eps; };
-    const Shape shapes[] = {{200, 31, 37, 1.5}, {67, 90, 18, 0}, {1001, 7, 3, 2},
-                            {5, 400, 6, -1}, {129, 33, 2, 1.5}, {130, 40, 33, 0.75}};
+    const Shape shapes[] = {{200, 1400, 21, 1.5}, {67, 4000, 18, 0}, {1001, 270, 3, 2},
+                            {5, 53000, 6, -1}, {129, 2050, 2, 1.5}, {130, 2050, 17, 0.75}};
     for (const Shape &s : shapes) {
         RelaxCase c;
         c.name = "pipelined " + std::to_string(s.rows) + "x" + std::to_string(s.cols);

@@ -74,8 +74,11 @@ mxArray *makeArray(Bytes &in, int position)
     mxArray *a;
     if (sparse && (cls == standinDouble || cls == standinLogical)) {
         a = standinCreateSparse(cls, complex, dims[0], dims[1], 1 + in.next() % 4);
-        if (in.next() & 1)
-            standinSparseSetFirst(a, value(in));
+        if (in.next() & 1) {
+            /* A sparse count is read through its first stored value. */
+            double v = value(in);
+            standinSparseSetFirst(a, position == 1 ? boundedCount(v) : v);
+        }
         return a;
     }
     a = standinCreateArray(cls, complex, ndims, dims);

@@ -24,6 +24,12 @@ const int32_t pipelineNodesPerCall = 256;
  * cent faster than the pipeline's many short calls up to here. */
 const int64_t wholeSweepBytes = 4 * 1024 * 1024;
 
+/* Bytes of both buffers over `cols` columns. */
+int64_t bothBuffersBytes(int32_t rows, int32_t cols)
+{
+    return (int64_t)rows * cols * 2 * (int64_t)sizeof(double);
+}
+
 /* The row-major sweep key of the interior node that a held entry names,
  * or -1 when it names none. The range check comes before the conversion:
  * NaN fails it, and whatever passes truncates to an index that fits in
@@ -222,8 +228,7 @@ void sweepWithHeld(double *a, double *b, int32_t rows, int32_t cols,
                    int32_t iterations, const double *entries, int32_t matched,
                    ColumnKernel kernel, const ColumnParams *params)
 {
-    const int64_t bothBuffers = (int64_t)rows * cols * 2 * (int64_t)sizeof(double);
-    if (bothBuffers <= heldSingleBlockBytes) {
+    if (bothBuffersBytes(rows, cols) <= heldSingleBlockBytes) {
         for (int32_t t = 0; t < iterations; ++t) {
             const bool even = t % 2 == 0;
             sweepSmallWithHeld(even ? a : b, even ? b : a, rows, cols, entries,
@@ -294,9 +299,9 @@ int32_t pipelineChunk(int32_t rows)
 int32_t pipelineDepth(int32_t rows, int32_t cols, int32_t chunk,
                       int32_t iterations)
 {
-    if ((int64_t)rows * cols * 2 * (int64_t)sizeof(double) <= wholeSweepBytes)
+    if (bothBuffersBytes(rows, cols) <= wholeSweepBytes)
         return 1;
-    int64_t chunkBytes = (int64_t)rows * chunk * 2 * (int64_t)sizeof(double);
+    const int64_t chunkBytes = bothBuffersBytes(rows, chunk);
     /* About 2*depth + 2 chunks of each buffer are live at a time. */
     int64_t depth = pipelineBytes / (2 * chunkBytes) - 1;
     if (depth < 1)

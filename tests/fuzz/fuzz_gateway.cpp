@@ -59,6 +59,13 @@ double boundedCount(double v)
     return v;
 }
 
+/* A value for an element of input `position`; the count's stays small. */
+double valueFor(Bytes &in, int position)
+{
+    double v = value(in);
+    return position == 1 ? boundedCount(v) : v;
+}
+
 mxArray *makeArray(Bytes &in, int position)
 {
     uint8_t shape = in.next();
@@ -74,11 +81,8 @@ mxArray *makeArray(Bytes &in, int position)
     mxArray *a;
     if (sparse && (cls == standinDouble || cls == standinLogical)) {
         a = standinCreateSparse(cls, complex, dims[0], dims[1], 1 + in.next() % 4);
-        if (in.next() & 1) {
-            /* A sparse count is read through its first stored value. */
-            double v = value(in);
-            standinSparseSetFirst(a, position == 1 ? boundedCount(v) : v);
-        }
+        if (in.next() & 1)
+            standinSparseSetFirst(a, valueFor(in, position));
         return a;
     }
     a = standinCreateArray(cls, complex, ndims, dims);
@@ -86,9 +90,7 @@ mxArray *makeArray(Bytes &in, int position)
     if (cls == standinCell)
         return a;
     for (size_t k = 0; k < n; ++k) {
-        double v = value(in);
-        if (position == 1)
-            v = boundedCount(v);
+        double v = valueFor(in, position);
         switch (cls) {
         case standinDouble: ((double *)standinRealData(a))[k] = v; break;
         case standinSingle: ((float *)standinRealData(a))[k] = (float)v; break;

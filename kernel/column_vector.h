@@ -117,35 +117,53 @@ inline typename V::Reg relaxAnySign(typename V::Reg c, typename V::Reg norm,
 }
 
 /* The upwind norm of the four nodes at `at` when every lane has the sign
- * factor +1 (plusOne) or -1: the scalar steps with the sign folded in.
- * At S = -1, neg(c - up) squares as max(0, up - c) and pos(down - c) as
- * min(0, c - down): negation is exact. */
+ * factor +1 (plusOne) or -1: the scalar steps with the sign folded in,
+ * from the four differences c - neighbour. Each is a subtraction straight
+ * from memory, so no neighbour takes a register of its own; with the roots
+ * far slower than the rest, fewer registers in flight per vector keep more
+ * vectors under way. A forward difference enters negated, which is exact
+ * and squares alike: neg(down - c) as max(0, c - down), pos(down - c) as
+ * min(0, c - down). So S = +1 takes max(0, .) in the order up, down, left,
+ * right, and S = -1 takes min(0, .) in the order up, down, right, left. */
 template <class V, bool plusOne>
 inline typename V::Reg uniformNorm(const double *at, int32_t rows)
 {
     typedef typename V::Reg R;
+    const R zero = V::zero();
     R c = V::load(at);
-    R up = V::load(at - 1);
-    R down = V::load(at + 1);
-    R left = V::load(at - rows);
-    R right = V::load(at + rows);
-    if (plusOne)
-        return upwindNorm<V>(V::sub(c, up), V::sub(down, c), V::sub(c, left),
-                             V::sub(right, c));
-    return upwindNorm<V>(V::sub(up, c), V::sub(c, down), V::sub(right, c),
-                         V::sub(c, left));
+    R du = V::sub(c, V::load(at - 1));
+    R dd = V::sub(c, V::load(at + 1));
+    R dl = V::sub(c, V::load(at - rows));
+    R dr = V::sub(c, V::load(at + rows));
+    R t1, t2, t3, t4;
+    if (plusOne) {
+        t1 = V::max(zero, du);
+        t2 = V::max(zero, dd);
+        t3 = V::max(zero, dl);
+        t4 = V::max(zero, dr);
+    } else {
+        t1 = V::min(zero, du);
+        t2 = V::min(zero, dd);
+        t3 = V::min(zero, dr);
+        t4 = V::min(zero, dl);
+    }
+    return V::sqrt(V::add(V::add(V::add(V::mul(t1, t1), V::mul(t2, t2)),
+                                 V::mul(t3, t3)),
+                          V::mul(t4, t4)));
 }
 
-/* The new values from that norm. At S = -1, (-dt - dt*(-G)) + c is
- * c - (dt - dt*G): they differ at most in the sign of a zero, which
- * c != 0 absorbs. */
+/* The new values from that norm. At S = -1, (dt*S - dt*(S*G)) + c is
+ * (dt*G - dt) + c, since negation is exact; c is again taken straight
+ * from memory. */
 template <class V, bool plusOne>
 inline typename V::Reg uniformResult(const double *at, typename V::Reg norm,
                                      const ColumnParams *p)
 {
-    typename V::Reg c = V::load(at);
+    typedef typename V::Reg R;
+    R c = V::load(at);
+    R dt = V::set1(p->timeStep);
     return plusOne ? V::add(unitChange<V>(norm, p), c)
-                   : V::sub(c, unitChange<V>(norm, p));
+                   : V::add(V::sub(V::mul(dt, norm), dt), c);
 }
 
 template <class V, bool plusOne>
@@ -203,6 +221,21 @@ inline bool pairBeyond(const double *at, typename V::Reg bound)
     return V::allTrue(V::lt(V::max(c0, c1), bound));
 }
 
+/* Stores the pair at row i from its two norms; returns nanSeen updated. */
+template <class V, bool plusOne>
+inline typename V::Reg storeUniformPair(const double *src, double *dst,
+                                        int32_t i, typename V::Reg norm0,
+                                        typename V::Reg norm1,
+                                        const ColumnParams *p,
+                                        typename V::Reg nanSeen)
+{
+    typename V::Reg x0 = uniformResult<V, plusOne>(src + i, norm0, p);
+    typename V::Reg x1 = uniformResult<V, plusOne>(src + i + V::width, norm1, p);
+    V::store(dst + i, x0);
+    V::store(dst + i + V::width, x1);
+    return V::unordered(V::unordered(nanSeen, x0), x1);
+}
+
 /* A run of vector pairs on one side of the band, from the pair at row i,
  * which is known to lie there, for as long as the pairs that follow do.
  * Returns the row after the run. Most of a distance function lies in
@@ -216,31 +249,22 @@ inline int32_t relaxRun(const double *src, double *dst, int32_t rows, int32_t i,
                         const ColumnParams *p, typename V::Reg *nanSeen)
 {
     typedef typename V::Reg R;
+    const int32_t lastPair = last - 2 * V::width + 1;
     R seen = *nanSeen;
     R norm0 = uniformNorm<V, plusOne>(src + i, rows);
     R norm1 = uniformNorm<V, plusOne>(src + i + V::width, rows);
-    for (;;) {
-        const int32_t next = i + 2 * V::width;
-        const bool more = next + 2 * V::width - 1 <= last
-                          && pairBeyond<V, above>(src + next, bound);
-        R nextNorm0 = norm0, nextNorm1 = norm1;
-        if (more) {
-            nextNorm0 = uniformNorm<V, plusOne>(src + next, rows);
-            nextNorm1 = uniformNorm<V, plusOne>(src + next + V::width, rows);
-        }
-        R x0 = uniformResult<V, plusOne>(src + i, norm0, p);
-        R x1 = uniformResult<V, plusOne>(src + i + V::width, norm1, p);
-        V::store(dst + i, x0);
-        V::store(dst + i + V::width, x1);
-        seen = V::unordered(V::unordered(seen, x0), x1);
-        i = next;
-        if (!more)
-            break;
+    for (int32_t next = i + 2 * V::width;
+         next <= lastPair && pairBeyond<V, above>(src + next, bound);
+         next += 2 * V::width) {
+        R nextNorm0 = uniformNorm<V, plusOne>(src + next, rows);
+        R nextNorm1 = uniformNorm<V, plusOne>(src + next + V::width, rows);
+        seen = storeUniformPair<V, plusOne>(src, dst, i, norm0, norm1, p, seen);
         norm0 = nextNorm0;
         norm1 = nextNorm1;
+        i = next;
     }
-    *nanSeen = seen;
-    return i;
+    *nanSeen = storeUniformPair<V, plusOne>(src, dst, i, norm0, norm1, p, seen);
+    return i + 2 * V::width;
 }
 
 inline void canonicalizeNaNs(double *dst, int32_t first, int32_t last)

@@ -152,15 +152,27 @@ inline typename V::Reg uniformNorm(const double *at, int32_t rows)
                           V::mul(t4, t4)));
 }
 
+/* The same address, hidden from the optimiser, so that a load through it
+ * cannot be replaced by a register that already holds those values. */
+inline const double *reloadedAddress(const double *at)
+{
+#if defined(__GNUC__)
+    __asm__("" : "+r"(at));
+#endif
+    return at;
+}
+
 /* The new values from that norm. At S = -1, (dt*S - dt*(S*G)) + c is
- * (dt*G - dt) + c, since negation is exact; c is again taken straight
- * from memory. */
+ * (dt*G - dt) + c, since negation is exact. c is read from memory again
+ * rather than kept from the norm's load: kept, its register would stay in
+ * flight for the whole latency of the root, and some compiler settings
+ * keep it unless made not to. */
 template <class V, bool plusOne>
 inline typename V::Reg uniformResult(const double *at, typename V::Reg norm,
                                      const ColumnParams *p)
 {
     typedef typename V::Reg R;
-    R c = V::load(at);
+    R c = V::load(reloadedAddress(at));
     R dt = V::set1(p->timeStep);
     return plusOne ? V::add(unitChange<V>(norm, p), c)
                    : V::add(V::sub(V::mul(dt, norm), dt), c);

@@ -327,6 +327,20 @@ void copyValues(double *dst, const double *src, size_t count)
         dst[i] = src[i];
 }
 
+/* The boundary alone: the first and last columns, and the first and last
+ * rows between them. */
+void copyBoundary(double *dst, const double *src, int32_t rows, int32_t cols)
+{
+    const int64_t lastColumn = (int64_t)(cols - 1) * rows;
+    copyValues(dst, src, (size_t)rows);
+    copyValues(dst + lastColumn, src + lastColumn, (size_t)rows);
+    for (int32_t j = 1; j <= cols - 2; ++j) {
+        const int64_t column = (int64_t)j * rows;
+        dst[column] = src[column];
+        dst[column + rows - 1] = src[column + rows - 1];
+    }
+}
+
 } // namespace
 
 void relaxGrid(GridView grid, SweepSettings settings, HeldNodeList held,
@@ -335,9 +349,16 @@ void relaxGrid(GridView grid, SweepSettings settings, HeldNodeList held,
     if (settings.iterations <= 0 || grid.rows <= 0 || grid.cols <= 0)
         return;
     const int32_t rows = grid.rows, cols = grid.cols;
-    copyValues(snapshot, grid.values, (size_t)rows * (size_t)cols);
     if (rows < 3 || cols < 3)
         return;
+    /* An odd count starts from the snapshot, so it needs the whole grid.
+     * An even one starts from the grid, and the first iteration writes
+     * every interior node of the snapshot before anything reads it: only
+     * the boundary, which no sweep writes, must be there. */
+    if (settings.iterations % 2)
+        copyValues(snapshot, grid.values, (size_t)rows * (size_t)cols);
+    else
+        copyBoundary(snapshot, grid.values, rows, cols);
 
     const int32_t matched = matchedHeldCount(held, rows, cols);
     const ColumnParams params =

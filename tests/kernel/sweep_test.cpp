@@ -18,7 +18,9 @@ std::vector<double> relaxed(int32_t rows, int32_t cols, std::vector<double> grid
                             int32_t iterations, double dt, double eps,
                             const std::vector<double> &held = {})
 {
-    std::vector<double> snapshot(grid.size() + 1, -7.0);
+    /* Whatever the snapshot held before must not matter: a NaN read from
+     * it would show in the result. */
+    std::vector<double> snapshot(grid.size() + 1, NAN);
     GridView g = {rows, cols, grid.data()};
     SweepSettings s = {iterations, dt, eps};
     HeldNodeList h = {held.empty() ? nullptr : held.data(), (int32_t)held.size()};

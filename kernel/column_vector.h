@@ -40,6 +40,16 @@ inline typename V::Reg vectorSign(typename V::Reg c, const ColumnParams *p)
     return V::select(V::le(x, minusOne), minusOne, s);
 }
 
+/* sqrt(((t1^2 + t2^2) + t3^2) + t4^2), in that grouping. */
+template <class V>
+inline typename V::Reg rootOfSquares(typename V::Reg t1, typename V::Reg t2,
+                                     typename V::Reg t3, typename V::Reg t4)
+{
+    return V::sqrt(V::add(V::add(V::add(V::mul(t1, t1), V::mul(t2, t2)),
+                                 V::mul(t3, t3)),
+                          V::mul(t4, t4)));
+}
+
 /* The upwind norm from the four differences that the sign picked, each
  * already oriented so that the part kept is max(0, .) for the first and
  * third and min(0, .) for the second and fourth, summed in that order. */
@@ -47,15 +57,9 @@ template <class V>
 inline typename V::Reg upwindNorm(typename V::Reg d1, typename V::Reg d2,
                                   typename V::Reg d3, typename V::Reg d4)
 {
-    typedef typename V::Reg R;
-    const R zero = V::zero();
-    R t1 = V::max(zero, d1);
-    R t2 = V::min(zero, d2);
-    R t3 = V::max(zero, d3);
-    R t4 = V::min(zero, d4);
-    return V::sqrt(V::add(V::add(V::add(V::mul(t1, t1), V::mul(t2, t2)),
-                                 V::mul(t3, t3)),
-                          V::mul(t4, t4)));
+    const typename V::Reg zero = V::zero();
+    return rootOfSquares<V>(V::max(zero, d1), V::min(zero, d2),
+                            V::max(zero, d3), V::min(zero, d4));
 }
 
 /* dt - dt*G, the change at S = +1. */
@@ -135,21 +139,11 @@ inline typename V::Reg uniformNorm(const double *at, int32_t rows)
     R dd = V::sub(c, V::load(at + 1));
     R dl = V::sub(c, V::load(at - rows));
     R dr = V::sub(c, V::load(at + rows));
-    R t1, t2, t3, t4;
-    if (plusOne) {
-        t1 = V::max(zero, du);
-        t2 = V::max(zero, dd);
-        t3 = V::max(zero, dl);
-        t4 = V::max(zero, dr);
-    } else {
-        t1 = V::min(zero, du);
-        t2 = V::min(zero, dd);
-        t3 = V::min(zero, dr);
-        t4 = V::min(zero, dl);
-    }
-    return V::sqrt(V::add(V::add(V::add(V::mul(t1, t1), V::mul(t2, t2)),
-                                 V::mul(t3, t3)),
-                          V::mul(t4, t4)));
+    if (plusOne)
+        return rootOfSquares<V>(V::max(zero, du), V::max(zero, dd),
+                                V::max(zero, dl), V::max(zero, dr));
+    return rootOfSquares<V>(V::min(zero, du), V::min(zero, dd),
+                            V::min(zero, dr), V::min(zero, dl));
 }
 
 /* The same address, hidden from the optimiser, so that a load through it
@@ -173,9 +167,10 @@ inline typename V::Reg uniformResult(const double *at, typename V::Reg norm,
 {
     typedef typename V::Reg R;
     R c = V::load(reloadedAddress(at));
+    if (plusOne)
+        return V::add(unitChange<V>(norm, p), c);
     R dt = V::set1(p->timeStep);
-    return plusOne ? V::add(unitChange<V>(norm, p), c)
-                   : V::add(V::sub(V::mul(dt, norm), dt), c);
+    return V::add(V::sub(V::mul(dt, norm), dt), c);
 }
 
 template <class V, bool plusOne>

@@ -70,6 +70,15 @@ void describeArray(const mxArray *array, Text *text)
     }
 }
 
+const size_t descriptionCapacity = 160;
+
+void describeInto(const mxArray *array, char (&buffer)[descriptionCapacity])
+{
+    Text text = {buffer, descriptionCapacity, 0};
+    buffer[0] = '\0';
+    describeArray(array, &text);
+}
+
 [[noreturn]] void raise(ErrorKind kind, const char *given)
 {
     mexErrMsgIdAndTxt(errorTable[kind].identifier, errorTable[kind].format,
@@ -80,16 +89,19 @@ void describeArray(const mxArray *array, Text *text)
 
 } // namespace
 
-bool isRealFullDoubleMatrix(const mxArray *array)
+bool isRealFullDouble(const mxArray *array)
 {
-    return mxIsDouble(array) && !mxIsComplex(array) && !mxIsSparse(array)
-           && dimensionCount(array) <= 2;
+    return mxIsDouble(array) && !mxIsComplex(array) && !mxIsSparse(array);
 }
 
-bool fitsKernelGrid(const mxArray *array)
+bool hasAtMostTwoDimensions(const mxArray *array)
 {
-    return mxGetNumberOfElements(array) <= int32Max
-           && mxGetM(array) <= int32Max && mxGetN(array) <= int32Max;
+    return dimensionCount(array) <= 2;
+}
+
+bool fitsKernelDimensions(const mxArray *array)
+{
+    return mxGetM(array) <= int32Max && mxGetN(array) <= int32Max;
 }
 
 bool isNonEmptyNumericOrLogical(const mxArray *array)
@@ -100,8 +112,7 @@ bool isNonEmptyNumericOrLogical(const mxArray *array)
 
 bool isRealFullDoubleArray(const mxArray *array, size_t minElements)
 {
-    return mxIsDouble(array) && !mxIsComplex(array) && !mxIsSparse(array)
-           && mxGetNumberOfElements(array) >= minElements;
+    return isRealFullDouble(array) && mxGetNumberOfElements(array) >= minElements;
 }
 
 bool fitsInt32Count(const mxArray *array)
@@ -111,10 +122,16 @@ bool fitsInt32Count(const mxArray *array)
 
 void raiseForArray(ErrorKind kind, const mxArray *array)
 {
-    char buffer[160];
-    Text text = {buffer, sizeof buffer, 0};
-    buffer[0] = '\0';
-    describeArray(array, &text);
+    char buffer[descriptionCapacity];
+    describeInto(array, buffer);
+    raise(kind, buffer);
+}
+
+void raiseForCopy(ErrorKind kind, mxArray *copy)
+{
+    char buffer[descriptionCapacity];
+    describeInto(copy, buffer);
+    mxDestroyArray(copy);
     raise(kind, buffer);
 }
 

@@ -1,6 +1,7 @@
 /* Checks of the gateway's arguments. Each predicate reads only an array's
  * class, flags and dimensions, never its data, and says exactly what it
- * accepts. Every raise* function reports through the host and does not
+ * accepts. The caller decides which array a predicate is asked of: see
+ * distrelax.cpp on why the grid's dimensions are read from its copy. Every raise* function reports through the host and does not
  * return. */
 #ifndef DISTRELAX_ARGUMENTS_H
 #define DISTRELAX_ARGUMENTS_H
@@ -8,12 +9,14 @@
 #include "errors.h"
 #include "mex_api.h"
 
-/* Class double, not complex, not sparse, at most 2 dimensions; empty is
- * accepted. */
-bool isRealFullDoubleMatrix(const mxArray *array);
+/* Class double, not complex, not sparse; any size, empty included. */
+bool isRealFullDouble(const mxArray *array);
 
-/* At most 2147483647 elements, rows and columns each. */
-bool fitsKernelGrid(const mxArray *array);
+/* At most 2 dimensions. */
+bool hasAtMostTwoDimensions(const mxArray *array);
+
+/* At most 2147483647 rows and at most as many columns. */
+bool fitsKernelDimensions(const mxArray *array);
 
 /* Any numeric class or logical, full or sparse, real or complex, any
  * number of dimensions, with at least one element. */
@@ -29,6 +32,10 @@ bool fitsInt32Count(const mxArray *array);
 /* Raises kind, describing array (class, size, complexity, sparsity) as
  * what was given. */
 [[noreturn]] void raiseForArray(ErrorKind kind, const mxArray *array);
+
+/* Destroys copy, a array the gateway made, and raises kind describing it:
+ * nothing is left allocated by the refused call. */
+[[noreturn]] void raiseForCopy(ErrorKind kind, mxArray *copy);
 
 /* Raises kind with a number as what was given. */
 [[noreturn]] void raiseForNumber(ErrorKind kind, unsigned long long number);

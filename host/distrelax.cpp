@@ -17,15 +17,23 @@
 
 namespace {
 
-/* Raises before anything is allocated or any data is read. */
+/* Raises before anything is allocated or any data is read. Input 1 is
+ * asked only for its class, flags and element count here: its dimensions
+ * are read from the module's copy (checkCopiedGrid). Octave keeps the
+ * sizes a module asks of an array with that array, and a copy made of it
+ * afterwards carries a copy of them that is never released, about 80
+ * bytes a call; the copy's own sizes are released with the result. */
 void checkArguments(int nrhs, const mxArray *prhs[])
 {
     if (nrhs < 3)
         raiseForNumber(errTooFewInputs, nrhs < 0 ? 0u : (unsigned)nrhs);
-    if (!isRealFullDoubleMatrix(prhs[0]))
+    if (!isRealFullDouble(prhs[0]))
         raiseForArray(errBadGrid, prhs[0]);
-    if (!fitsKernelGrid(prhs[0]))
-        raiseForArray(errGridTooLarge, prhs[0]);
+    if (!fitsInt32Count(prhs[0]))
+        /* Refused uncopied; with no copy to follow, asking input 1 for
+         * its dimensions costs nothing here. */
+        raiseForArray(hasAtMostTwoDimensions(prhs[0]) ? errGridTooLarge : errBadGrid,
+                      prhs[0]);
     if (!isNonEmptyNumericOrLogical(prhs[1]))
         raiseForArray(errBadCount, prhs[1]);
     if (!isRealFullDoubleArray(prhs[2], 2))
@@ -36,6 +44,17 @@ void checkArguments(int nrhs, const mxArray *prhs[])
         if (!fitsInt32Count(prhs[3]))
             raiseForArray(errHeldTooLong, prhs[3]);
     }
+}
+
+/* The checks that need the grid's dimensions, asked of the copy; a
+ * refused copy is destroyed before the error is raised. An empty grid
+ * may still have a dimension beyond 32 bits. */
+void checkCopiedGrid(mxArray *copy)
+{
+    if (!hasAtMostTwoDimensions(copy))
+        raiseForCopy(errBadGrid, copy);
+    if (!fitsKernelDimensions(copy))
+        raiseForCopy(errGridTooLarge, copy);
 }
 
 /* Truncated toward zero; NaN and values outside 32 bits run nothing. */
@@ -56,6 +75,7 @@ extern "C" DISTRELAX_EXPORT void mexFunction(int nlhs, mxArray *plhs[],
     mxArray *result = mxDuplicateArray(prhs[0]);
     if (!result)
         raiseForNumber(errOutOfMemory, mxGetNumberOfElements(prhs[0]));
+    checkCopiedGrid(result);
     plhs[0] = result;
     double *values = mxGetPr(result);
 

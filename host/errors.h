@@ -20,7 +20,8 @@ struct ErrorInfo {
     const char *format;
 };
 
-static const ErrorInfo errorTable[errorKindCount] = {
+/* Sized by its rows, so that a kind without a row fails to compile. */
+static const ErrorInfo errorTable[] = {
     {"distrelax:tooFewInputs",
      "distrelax needs at least 3 inputs, PHI, COUNT and [DT EPSILON]; "
      "given %s."},
@@ -44,5 +45,7 @@ static const ErrorInfo errorTable[errorKindCount] = {
     {"distrelax:outOfMemory",
      "distrelax could not allocate its scratch grid of %s doubles."},
 };
+static_assert(sizeof errorTable / sizeof errorTable[0] == errorKindCount,
+              "every ErrorKind needs its row in errorTable");
 
 #endif

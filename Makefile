@@ -42,12 +42,16 @@ windows: native
 	fi
 
 # Kernel, gateway and stand-in tests with AddressSanitizer (and its leak
-# checker) and UndefinedBehaviorSanitizer, plus the bounded fuzz run.
+# checker) and UndefinedBehaviorSanitizer, plus the bounded fuzz run; the
+# concurrent callers with ThreadSanitizer.
 sanitize:
 	@$(ENSURE) core check
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DDISTRELAX_SANITIZE=ON -DDISTRELAX_FUZZ=ON -DDISTRELAX_OCTAVE=OFF -DDISTRELAX_WERROR=$(WERROR)
 	cmake --build $(BUILD)/sanitize -j $(JOBS)
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DDISTRELAX_THREAD_SANITIZE=ON -DDISTRELAX_OCTAVE=OFF -DDISTRELAX_WERROR=$(WERROR)
+	cmake --build $(BUILD)/tsan -j $(JOBS) --target concurrent_calls
 
 test: native windows sanitize
 	@$(ENSURE) pictures
@@ -55,6 +59,8 @@ test: native windows sanitize
 	cd $(BUILD)/win-x86_64 && $(CTEST)
 	cd $(BUILD)/win-i686 && $(CTEST)
 	cd $(BUILD)/sanitize && $(CTEST)
+	cd $(BUILD)/tsan && $(CTEST)
+	@$(BUILD)/tests/bin/list_paths
 
 demo: native
 	@$(ENSURE) pictures

@@ -27,21 +27,9 @@
 
 #include "case_file.h"
 #include "standin.h"
+#include "tally.h"
 
 namespace {
-
-int passed = 0;
-int failed = 0;
-
-void check(bool ok, const std::string &what)
-{
-    if (ok) {
-        ++passed;
-    } else {
-        ++failed;
-        printf("FAIL %s\n", what.c_str());
-    }
-}
 
 MexFunction loadModule(const char *path)
 {
@@ -347,8 +335,7 @@ int main(int argc, char **argv)
         if (!mexFunctionOfModule)
             return 1;
         runLargeGrid();
-        printf("%d passed, %d failed\n", passed, failed);
-        return failed == 0 && passed > 0 ? 0 : 1;
+        return finishTally();
     }
     if (argc != 3) {
         printf("usage: module_runner MODULE CASEFILE | module_runner --large MODULE\n");
@@ -369,6 +356,5 @@ int main(int argc, char **argv)
     runBadInputs();
     runAllocationFailures();
     printf("%s: %u cases\n", argv[1], (unsigned)cases.size());
-    printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 && passed > 0 ? 0 : 1;
+    return finishTally();
 }

@@ -10,9 +10,10 @@
 
 namespace {
 
-jmp_buf *activeCall = 0;
-char errorId[256];
-char errorMessage[1024];
+/* Per thread: every thread may be inside a call of its own. */
+thread_local jmp_buf *activeCall = 0;
+thread_local char errorId[256];
+thread_local char errorMessage[1024];
 
 } // namespace
 

@@ -1,8 +1,12 @@
 /* Stand-in libmx: arrays held in plain malloc'd storage of exactly their
- * size, so that a read past the data is caught by the sanitizers. */
+ * size, so that a read past the data is caught by the sanitizers. Arrays
+ * are independent of each other; only the counters are shared, and they
+ * are atomic, so modules may be called from several threads at once. */
 #include "standin.h"
 
 #include <stdint.h>
+
+#include <atomic>
 #include <stdlib.h>
 #include <string.h>
 
@@ -24,18 +28,28 @@ extern "C" STANDIN_API size_t mxGetN(const mxArray *a);
 
 namespace {
 
-long liveArrays = 0;
-long liveBlocks = 0;
-long blocksAllocated = 0;
-size_t largestBlock = 0;
-long failCountdown = 0;
+std::atomic<long> liveArrays(0);
+std::atomic<long> liveBlocks(0);
+std::atomic<long> blocksAllocated(0);
+std::atomic<size_t> largestBlock(0);
+std::atomic<long> failCountdown(0);
 
 /* True when this allocation is the one asked to fail. */
 bool injectFailure()
 {
-    if (failCountdown <= 0)
-        return false;
-    return --failCountdown == 0;
+    long left = failCountdown.load();
+    while (left > 0) {
+        if (failCountdown.compare_exchange_weak(left, left - 1))
+            return left == 1;
+    }
+    return false;
+}
+
+void noteBlockSize(size_t bytes)
+{
+    size_t largest = largestBlock.load();
+    while (bytes > largest && !largestBlock.compare_exchange_weak(largest, bytes)) {
+    }
 }
 
 size_t elementBytes(StandinClass cls)
@@ -203,12 +217,14 @@ STANDIN_API void standinFailAllocation(long n) { failCountdown = n; }
 
 STANDIN_API mxArray *mxDuplicateArray(const mxArray *in)
 {
-    if (!in || !in->backed || injectFailure())
+    /* An array with no storage has nothing to copy only when empty. */
+    if (!in || (!in->backed && elementCount(in) != 0) || injectFailure())
         return 0;
     mxArray *a = newArray();
     if (!a)
         return 0;
     *a = *in;
+    a->backed = 1;
     size_t stored = storedCount(in);
     size_t bytes = elementBytes(in->cls);
     a->real = allocateZeroed(stored, bytes);
@@ -224,7 +240,7 @@ STANDIN_API mxArray *mxDuplicateArray(const mxArray *in)
         mxArray **from = (mxArray **)in->real, **to = (mxArray **)a->real;
         for (size_t k = 0; k < stored; ++k)
             to[k] = from[k] ? mxDuplicateArray(from[k]) : 0;
-    } else {
+    } else if (in->real) {
         memcpy(a->real, in->real, stored * bytes);
         if (in->imag)
             memcpy(a->imag, in->imag, stored * bytes);
@@ -313,8 +329,7 @@ STANDIN_API void *mxCalloc(size_t count, size_t size)
     if (block) {
         ++liveBlocks;
         ++blocksAllocated;
-        if (count * size > largestBlock)
-            largestBlock = count * size;
+        noteBlockSize(count * size);
     }
     return block;
 }

@@ -39,7 +39,8 @@ STANDIN_API mxArray *standinCreateSparse(StandinClass cls, int complex,
 STANDIN_API mxArray *standinCreateDoubleMatrix(size_t rows, size_t cols,
                                                const double *data);
 /* A real double array that reports its dimensions but has no storage:
- * its data pointer is null and it cannot be duplicated. */
+ * its data pointer is null and, unless it is empty, it cannot be
+ * duplicated. */
 STANDIN_API mxArray *standinCreateUnbacked(size_t rows, size_t cols);
 
 /* The real data and its size in bytes (nzmax elements when sparse). */
@@ -67,7 +68,8 @@ typedef void (*MexFunction)(int nlhs, mxArray *plhs[], int nrhs,
                             const mxArray *prhs[]);
 
 /* Calls fn as a host would. Returns 0 when it returned normally, 1 when
- * it raised an error; the identifier and message are then available. */
+ * it raised an error; the identifier and message are then available to
+ * the same thread. */
 STANDIN_API int standinCall(MexFunction fn, int nlhs, mxArray *plhs[],
                             int nrhs, const mxArray *prhs[]);
 STANDIN_API const char *standinErrorId(void);

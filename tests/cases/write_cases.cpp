@@ -1,11 +1,12 @@
-/* Writes the shared case table with the outputs of this build's kernel:
- * the expected bits for every other build of the module. */
+/* Writes the shared case table with the outputs of the straightforward
+ * transcription the kernel tests use: the expected bits for every build of
+ * the module, none of them produced by the kernel under test. */
 #include <stdio.h>
 
 #include <vector>
 
 #include "case_table.h"
-#include "distrelax_kernel.h"
+#include "reference_sweep.h"
 
 namespace {
 
@@ -44,11 +45,9 @@ int main(int argc, char **argv)
         putInt(f, c.heldCols);
         put(f, c.held.data(), c.held.size() * 8);
         put(f, c.grid.data(), c.grid.size() * 8);
-        std::vector<double> out = c.grid, snapshot(c.grid.size() + 1);
-        GridView g = {c.rows, c.cols, out.data()};
-        SweepSettings s = {caseIterations(c), c.timeStep, c.bandWidth};
-        HeldNodeList h = {c.held.data(), (int32_t)c.held.size()};
-        relaxGrid(g, s, h, snapshot.data());
+        std::vector<double> out = c.grid;
+        reference::relax(c.rows, c.cols, out.data(), caseIterations(c), c.timeStep,
+                         c.bandWidth, c.held.data(), (int32_t)c.held.size());
         put(f, out.data(), out.size() * 8);
     }
     if (fclose(f) != 0) {

@@ -75,16 +75,16 @@ TEST(RelaxGrid, CentreOfThreeByThreeWithBand)
 
 TEST(RelaxGrid, SignIsRecomputedEveryIteration)
 {
-    /* A centre that changes sign in the first iteration moves the other way
-     * in the second; a frozen sign would keep pushing it down. */
-    std::vector<double> g(9, 0.0);
-    g[4] = 0.25;
-    std::vector<double> ref = referenceRelaxed(3, 3, g, 3, 0.9, 0);
-    std::vector<double> got = relaxed(3, 3, g, 3, 0.9, 0);
-    EXPECT_TRUE(sameBytes(ref, got));
-    /* 0.25 -> 0.25 + 0.9*(1 - 1) ... worked: gradPlus = 0.5, S = 1:
-     * 0.25 - 0.9*(0.5 - 1) = 0.7; then gradPlus = 1.4: 0.7 - 0.9*0.4 = 0.34 */
-    EXPECT_DOUBLE_EQ(relaxed(3, 3, g, 1, 0.9, 0)[4], 0.25 + 0.9 * 0.5);
+    /* Centre -0.25 among neighbours 1, dt 0.5, exact sign. Iteration 1:
+     * S = -1, gradMinus = sqrt(4 * 1.25^2) = 2.5, so the centre becomes
+     * (-0.5 + 0.5*2.5) - 0.25 = 0.5 and changes sign. Iteration 2: S = +1,
+     * gradPlus = 0 (every neighbour is above), so 0.5 + 0.5 = 1. A sign
+     * frozen at -1 would take gradMinus = 1 and leave it at 0.5. */
+    std::vector<double> g(9, 1.0);
+    g[4] = -0.25;
+    EXPECT_EQ(relaxed(3, 3, g, 1, 0.5, 0)[4], 0.5);
+    EXPECT_EQ(relaxed(3, 3, g, 2, 0.5, 0)[4], 1.0);
+    EXPECT_EQ(relaxed(3, 3, g, 3, 0.5, 0)[4], 1.5);
 }
 
 TEST(RelaxGrid, UnitRampsAreFixedPoints)

@@ -1,4 +1,4 @@
-function failed = test_build_script (root, workdir, casefile)
+function [failed, passed] = test_build_script (root, workdir, casefile)
   % The build script run as a user would: it builds the module into one
   % folder, that module passes the whole module test, and the script stops
   % with its own identifier on a missing source, an unsafe folder name and

@@ -1,4 +1,4 @@
-function failed = test_module (distdir, casefile)
+function [failed, passed] = test_module (distdir, casefile)
   % The Octave module inside Octave: the shared case table byte for byte
   % against the native kernel, the gateway's edge cases, and the error
   % identifiers of every call outside the contract.

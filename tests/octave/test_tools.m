@@ -1,4 +1,4 @@
-function failed = test_tools (distdir, errors_header)
+function [failed, passed] = test_tools (distdir, errors_header)
   % The files shipped beside the modules: the help text names the syntax
   % and every identifier the gateway raises; the held-list helper follows
   % the sweep order rule; the self-test passes.

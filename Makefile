@@ -2,11 +2,13 @@
 #   make demo   build the Octave module and run the reinitialisation demo
 #   make test   build every module (Linux, Octave, 64- and 32-bit Windows)
 #               and run the whole test suite
-#   make bench  the kernel benchmark        make dist   the release bundle
+#   make bench  the kernel benchmark
+#   make dist   the release bundle and the Octave package
 # Missing Debian packages are installed when run as root; otherwise the
 # exact command is printed.
 
 BUILD     := build
+VERSION   := $(shell head -n 1 VERSION)
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR    ?= $(if $(CI),ON,OFF)
 CASES     := $(abspath $(BUILD))/cases/cases.bin
@@ -72,16 +74,19 @@ bench:
 	cmake --build $(BUILD) -j $(JOBS) --target bench_relax
 	$(BUILD)/bench/bench_relax --benchmark_color=false
 
-# One archive with the four modules, the help and tools, README and licence.
+# One archive with the four modules, the help and tools, README and
+# licence; and the Octave package, which compiles the module on install.
 dist: windows
 	rm -rf $(BUILD)/bundle && mkdir -p $(BUILD)/bundle/distrelax
 	cp $(DIST)/distrelax.mexa64 $(DIST)/distrelax.mexw64 $(DIST)/distrelax.mexw32 \
 	   $(DIST)/distrelax.mex $(DIST)/distrelax.m $(DIST)/distrelax_held.m \
-	   $(DIST)/distrelax_selftest.m README.md LICENSE $(BUILD)/bundle/distrelax/
+	   $(DIST)/distrelax_selftest.m $(DIST)/Contents.m README.md LICENSE NEWS \
+	   $(BUILD)/bundle/distrelax/
 	@# The README's pictures, where it looks for them.
 	mkdir -p $(BUILD)/bundle/distrelax/docs && cp docs/*.png $(BUILD)/bundle/distrelax/docs/
-	tar -C $(BUILD)/bundle -czf $(BUILD)/distrelax-bundle.tar.gz distrelax
-	@echo "wrote $(BUILD)/distrelax-bundle.tar.gz"
+	tar -C $(BUILD)/bundle -czf $(BUILD)/distrelax-$(VERSION)-bundle.tar.gz distrelax
+	@echo "wrote $(BUILD)/distrelax-$(VERSION)-bundle.tar.gz"
+	sh package/make-package.sh . $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

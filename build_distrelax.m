@@ -12,10 +12,12 @@ function module = build_distrelax (outdir)
 %   A GCC-compatible C++ compiler is needed: in Octave the one mkoctfile
 %   uses (on Debian, install liboctave-dev), in MATLAB the one chosen with
 %   "mex -setup C++" (GCC on Linux, MinGW-w64 on Windows, Xcode's clang on
-%   macOS). The numeric code is compiled with -ffp-contract=off, so the
-%   module gives the same bits as the prebuilt ones. On x86 the SSE2 and
-%   AVX2 variants are compiled with their instruction-set flags in their
-%   own files only; the module picks one at run time.
+%   macOS). The sources and flags come from module.manifest beside this
+%   file, the list every build of the module reads: the numeric code is
+%   compiled with -ffp-contract=off, so the module gives the same bits as
+%   the prebuilt ones, and on x86 the SSE2 and AVX2 variants are compiled
+%   with their instruction-set flags in their own files only; the module
+%   picks one at run time.
 %
 %   Errors: build_distrelax:missingFile (a source is not where this file
 %   expects it), build_distrelax:badOutdir, build_distrelax:unsafePath (a
@@ -38,12 +40,15 @@ function module = build_distrelax (outdir)
   is32bit = maxsize < 2^32;
   is_x86 = host_is_x86 (in_octave);
 
-  sources = module_sources (root, is_x86);
+  check_files_present ({fullfile(root, 'module.manifest'), fullfile(root, 'VERSION')});
+  manifest = read_manifest (root, is_x86);
+  release = strtrim (fileread (fullfile (root, 'VERSION')));
+  sources = manifest.sources;
   tools = {'distrelax.m', 'distrelax_held.m', 'distrelax_selftest.m'};
   tool_paths = cellfun (@(t) fullfile (root, 'tools', t), tools, 'UniformOutput', false);
-  linker_map = fullfile (root, 'host', 'distrelax.map');
+  linker_map = manifest.linker_map;
   use_linker_map = in_octave && isunix () && ~ ismac ();
-  needed = [{sources.path}, tool_paths];
+  needed = [{sources.path}, manifest.headers, tool_paths];
   if (use_linker_map)
     needed{end+1} = linker_map;
   end
@@ -63,7 +68,7 @@ function module = build_distrelax (outdir)
   cleanup = onCleanup (@() remove_folder (objdir));
   check_safe_path (objdir, 'the temporary folder');
 
-  flags = common_flags (is32bit);
+  flags = common_flags (manifest.flags, is32bit);
   include = ['-I' fullfile(root, 'kernel')];
   if (in_octave)
     check_octave_compiler ();
@@ -92,42 +97,65 @@ function module = build_distrelax (outdir)
   end
 
   for k = 1:numel (tools)
-    [copied, why] = copyfile (tool_paths{k}, fullfile (outdir, tools{k}));
-    if (~ copied)
-      error ('build_distrelax:badOutdir', ...
-             'build_distrelax: cannot copy %s into "%s": %s', tools{k}, outdir, why);
-    end
+    copy_tool (tool_paths{k}, fullfile (outdir, tools{k}), release);
   end
   fprintf ('Wrote %s\nNext: addpath(''%s''); distrelax_selftest\n', module, outdir);
 end
 
-% The kernel and the gateway, each with its own extra compiler flags.
-function sources = module_sources (root, is_x86)
-  kernel = {'pointwise.cpp', 'sweep.cpp', 'dispatch.cpp', 'column_portable.cpp'};
-  paths = [cellfun(@(f) fullfile (root, 'kernel', f), kernel, 'UniformOutput', false), ...
-           {fullfile(root, 'host', 'distrelax.cpp'), fullfile(root, 'host', 'arguments.cpp')}];
-  extra = repmat ({''}, 1, numel (paths));
-  if (is_x86)
-    % Only these two files are compiled for the wider instruction sets;
-    % the module runs them after checking the CPU.
-    paths = [paths, {fullfile(root, 'kernel', 'column_sse2.cpp'), ...
-                     fullfile(root, 'kernel', 'column_avx2.cpp')}];
-    extra = [extra, {'-msse2', '-mavx2'}];
+% module.manifest: "key: value" lines. The sources this processor compiles,
+% each with its own extra flags; the flag sets by name; the headers and the
+% linker map, as full paths.
+function manifest = read_manifest (root, is_x86)
+  text = fileread (fullfile (root, 'module.manifest'));
+  entries = regexp (text, '(?m)^([a-z0-9-]+):[ \t]*([^\r\n]*)', 'tokens');
+  manifest.flags = struct ();
+  manifest.headers = {};
+  manifest.linker_map = '';
+  paths = {};
+  extra = {};
+  for k = 1:numel (entries)
+    key = entries{k}{1};
+    value = strtrim (entries{k}{2});
+    [path, rest] = strtok (value);
+    switch (key)
+      case 'source'
+        paths{end+1} = fullfile (root, path);
+        extra{end+1} = '';
+      case 'x86-source'
+        if (is_x86)
+          paths{end+1} = fullfile (root, path);
+          extra{end+1} = strtrim (rest);
+        end
+      case 'header'
+        manifest.headers{end+1} = fullfile (root, path);
+      case 'linker-map'
+        manifest.linker_map = fullfile (root, path);
+      otherwise
+        manifest.flags.(strrep (key, '-', '_')) = value;
+    end
   end
-  sources = struct ('path', paths, 'flags', extra);
+  manifest.sources = struct ('path', paths, 'flags', extra);
 end
 
-function flags = common_flags (is32bit)
-  flags = ['-O2 -ffp-contract=off -fno-math-errno -fvisibility=hidden ' ...
-           '-fno-exceptions -fno-rtti -fasynchronous-unwind-tables'];
+function flags = common_flags (named, is32bit)
+  flags = strjoin ({named.optimise, named.numeric, named.visibility, named.runtime}, ' ');
   if (~ ispc ())
     flags = [flags ' -fPIC'];
   end
   if (is32bit)
-    % SSE2 arithmetic, not x87, so results match the 64-bit builds; the
-    % host may call in with a 4-byte aligned stack.
-    flags = [flags ' -msse2 -mfpmath=sse -mstackrealign'];
+    flags = [flags ' ' named.x86_32];
   end
+end
+
+% A tool, with the release filled in where it names it.
+function copy_tool (from, to, release)
+  text = strrep (fileread (from), '@DISTRELAX_VERSION@', release);
+  fid = fopen (to, 'w');
+  if (fid < 0)
+    error ('build_distrelax:badOutdir', 'build_distrelax: cannot write "%s"', to);
+  end
+  fwrite (fid, text);
+  fclose (fid);
 end
 
 function yes = host_is_x86 (in_octave)

@@ -52,3 +52,28 @@
 
 % The help text of the compiled module; MATLAB and Octave call the module
 % and read this file for HELP.
+
+%!test
+%! % The worked 3x3 numbers: a unit bump at the centre, dt 0.5.
+%! centre = zeros (3);
+%! centre(2, 2) = 1;
+%! assert (distrelax (centre, 1, [0.5 0])(2, 2), 0.5);
+%! assert (distrelax (centre, 2, [0.5 0])(2, 2), 0.5);
+%! assert (distrelax (centre, 1, [0.5 2])(2, 2), 0.4552001953125);
+%!test
+%! % A unit ramp is a distance already: it comes back unchanged.
+%! [~, row] = meshgrid (1:9, 1:7);
+%! assert (distrelax (row - 4, 10, [0.5 1.5]), row - 4);
+%!test
+%! % Held nodes match in sweep order: 6, 10, 7 are all held, 11 moves.
+%! g = zeros (4);
+%! g(2:3, 2:3) = 1;
+%! r = distrelax (g, 1, [0.5 0], [6 10 7]);
+%! assert (r([6 10 7]), [1 1 1]);
+%! assert (r(11) != 1);
+%! % 6, 7, 10: 10 comes before 7 in the sweep, so 10 is not held.
+%! r = distrelax (g, 1, [0.5 0], [6 7 10]);
+%! assert (r([6 7]), [1 1]);
+%! assert (r(10) != 1);
+%!error id=distrelax:badGrid distrelax (single (magic (4)), 1, [0.5 0])
+%!error id=distrelax:tooFewInputs distrelax (magic (4), 1)

@@ -61,3 +61,20 @@ function mask = drop_boundary (mask)
   mask([1 end], :) = false;
   mask(:, [1 end]) = false;
 end
+
+%!test
+%! % Sweep order: row by row, not the column order FIND returns.
+%! mask = false (4);
+%! mask(2:3, 2:3) = true;
+%! assert (distrelax_held (mask), [6 10 7 11]);
+%!test
+%! % Boundary nodes are dropped.
+%! assert (distrelax_held (true (3)), 5);
+%!test
+%! % Every listed node keeps its value.
+%! [col, row] = meshgrid (1:30, 1:20);
+%! phi = 3 * (sqrt ((row - 10.5).^2 + (col - 15.5).^2) - 6);
+%! held = distrelax_held (phi, 'interface');
+%! r = distrelax (phi, 5, [0.5 1.5], held);
+%! assert (r(held), phi(held));
+%!error id=distrelax:badMask distrelax_held ({1})

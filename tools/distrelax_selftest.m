@@ -1,8 +1,12 @@
 function ok = distrelax_selftest ()
 %DISTRELAX_SELFTEST  Check the installed DISTRELAX module on known results.
-%   DISTRELAX_SELFTEST prints which module file is used and 'ok', or what
-%   failed. OK = DISTRELAX_SELFTEST returns true when every check passed.
+%   DISTRELAX_SELFTEST prints the release it checks, which module file is
+%   used and 'ok', or what failed. OK = DISTRELAX_SELFTEST returns true
+%   when every check passed.
 
+  % Filled in from the project's VERSION file when the tools are copied.
+  release = '@DISTRELAX_VERSION@';
+  fprintf ('distrelax %s\n', release);
   fprintf ('distrelax module: %s\n', which ('distrelax'));
   failures = {};
   centre = zeros (3);

@@ -22,12 +22,19 @@ function [failed, passed] = test_build_script (root, workdir, casefile)
   addpath (root);
   outdir = fullfile (workdir, 'out');
   unsetenv ('CXXFLAGS');
-  module = build_distrelax (outdir);
+  log = evalc ('module = build_distrelax (outdir);');
+  compiled = regexp (log, 'compiling (\S+)', 'tokens');
+  compiled = sort (cellfun (@(t) strrep (t{1}, [root '/'], ''), compiled, 'UniformOutput', false));
+  check (isequal (compiled, manifest_sources (fullfile (root, 'module.manifest'), 'x86')), ...
+         ['compiles the manifest''s sources: ' strjoin(compiled, ' ')]);
   check (strcmp (module, fullfile (outdir, ['distrelax.' mexext()])), 'returns the module path');
   check (exist (module, 'file') == 3, 'the module is a loadable MEX file');
   for tool = {'distrelax.m', 'distrelax_held.m', 'distrelax_selftest.m'}
     check (exist (fullfile (outdir, tool{1}), 'file') == 2, [tool{1} ' copied beside the module']);
   end
+  release = strtrim (fileread (fullfile (root, 'VERSION')));
+  check (! isempty (strfind (fileread (fullfile (outdir, 'distrelax_selftest.m')), [ release ])), ...
+         'the self-test names the release');
   check (isempty (getenv ('CXXFLAGS')), 'the compiler flags of the session are left as they were');
   check (numel (dir (outdir)) == 2 + 4, 'nothing else written into OUTDIR');
 
@@ -47,7 +54,7 @@ function [failed, passed] = test_build_script (root, workdir, casefile)
   try
     build_distrelax (fullfile (workdir, 'never'));
   catch err
-    check (! isempty (strfind (err.message, fullfile (lonely, 'kernel'))), 'the message names the missing file');
+    check (! isempty (strfind (err.message, fullfile (lonely, 'module.manifest'))), 'the message names the missing file');
   end
   check (! exist (fullfile (workdir, 'never'), 'dir'), 'nothing created when a source is missing');
   rmpath (lonely);

@@ -45,9 +45,17 @@ function [failed, passed] = test_tools (distdir, errors_header)
   near(:, 2:end) |= s(:, 1:end-1) != s(:, 2:end);
   check (isequal (mask, near), 'interface mask: nodes whose sign differs from a neighbour''s');
 
+  % The release, from the one file that holds it, in what ver and help read.
+  release = strtrim (fileread (fullfile (fileparts (fileparts (errors_header)), 'VERSION')));
+  contents = strsplit (fileread (fullfile (distdir, 'Contents.m')), "\n");
+  check (strncmp (contents{1}, '% distrelax: ', 13), 'Contents.m: the first line names the toolbox');
+  check (! isempty (regexp (contents{2}, ['^% Version ' regexptranslate('escape', release) ' \d\d-[A-Z][a-z][a-z]-\d{4}$'], 'once')), ...
+         ['Contents.m: the second line is the version, as ver reads it: ' contents{2}]);
+
   out = evalc ('ok = distrelax_selftest ();');
   check (ok && ! isempty (strfind (out, 'ok')), 'self-test passes');
   check (! isempty (strfind (out, distdir)), 'self-test names the module file');
+  check (! isempty (strfind (out, ['distrelax ' release])), 'self-test names the release it checked');
 
   [passed, failed] = check ();
   passed -= passed0;

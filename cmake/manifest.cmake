@@ -1,0 +1,76 @@
+# Reads module.manifest into variables of the including scope:
+#   DISTRELAX_MANIFEST_<key>  the value of each flag line, as a list
+#   DISTRELAX_SOURCES         every "source:" path
+#   DISTRELAX_X86_SOURCES     every "x86-source:" path; its flags in
+#                             DISTRELAX_SOURCE_FLAGS_<path with / as _>
+#   DISTRELAX_HEADERS, DISTRELAX_LINKER_MAP
+# and re-runs CMake whenever the manifest changes.
+set(DISTRELAX_MANIFEST "${CMAKE_CURRENT_LIST_DIR}/../module.manifest")
+get_filename_component(DISTRELAX_MANIFEST "${DISTRELAX_MANIFEST}" ABSOLUTE)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${DISTRELAX_MANIFEST}")
+file(STRINGS "${DISTRELAX_MANIFEST}" manifest_lines REGEX "^[a-z0-9-]+:")
+foreach(kind SOURCES X86_SOURCES ARM64_SOURCES HEADERS)
+  set(DISTRELAX_${kind})
+endforeach()
+foreach(line IN LISTS manifest_lines)
+  string(REGEX MATCH "^([a-z0-9-]+):[ \t]*(.*)$" _ "${line}")
+  set(key "${CMAKE_MATCH_1}")
+  separate_arguments(words UNIX_COMMAND "${CMAKE_MATCH_2}")
+  if(key STREQUAL "source")
+    list(APPEND DISTRELAX_SOURCES ${words})
+  elseif(key MATCHES "^(x86|arm64)-source$")
+    string(TOUPPER "${CMAKE_MATCH_1}" family)
+    list(GET words 0 path)
+    list(REMOVE_AT words 0)
+    list(APPEND DISTRELAX_${family}_SOURCES "${path}")
+    string(REPLACE "/" "_" flag_key "${path}")
+    set(DISTRELAX_SOURCE_FLAGS_${flag_key} ${words})
+  elseif(key STREQUAL "header")
+    list(APPEND DISTRELAX_HEADERS ${words})
+  elseif(key STREQUAL "linker-map")
+    set(DISTRELAX_LINKER_MAP ${words})
+  else()
+    string(REPLACE "-" "_" var "${key}")
+    string(TOUPPER "${var}" var)
+    set(DISTRELAX_MANIFEST_${var} ${words})
+  endif()
+endforeach()
+
+# The version, from the one file that holds it.
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../VERSION" DISTRELAX_VERSION LIMIT_COUNT 1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/../VERSION"
+             "${CMAKE_CURRENT_LIST_DIR}/../NEWS")
+# Its release date, the one NEWS gives it, also as MATLAB's ver writes it.
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../NEWS" news_heading
+     REGEX "distrelax ${DISTRELAX_VERSION} \\([0-9]+-[0-9]+-[0-9]+\\)" LIMIT_COUNT 1)
+if(NOT news_heading MATCHES "\\(([0-9]+)-([0-9]+)-([0-9]+)\\)")
+  message(FATAL_ERROR "NEWS has no entry for distrelax ${DISTRELAX_VERSION}")
+endif()
+set(DISTRELAX_RELEASE_DATE "${CMAKE_MATCH_1}-${CMAKE_MATCH_2}-${CMAKE_MATCH_3}")
+set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+math(EXPR month_index "${CMAKE_MATCH_2} - 1")
+list(GET month_names ${month_index} month_name)
+set(DISTRELAX_RELEASE_DAY "${CMAKE_MATCH_3}-${month_name}-${CMAKE_MATCH_1}")
+
+# The sources of one top-level folder (kernel or host) that this target's
+# processor compiles, as paths relative to that folder.
+function(distrelax_sources_in folder out)
+  set(family_sources)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86|x86)$")
+    set(family_sources ${DISTRELAX_X86_SOURCES})
+  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+    set(family_sources ${DISTRELAX_ARM64_SOURCES})
+  endif()
+  set(result)
+  foreach(path IN LISTS DISTRELAX_SOURCES family_sources)
+    if(path MATCHES "^${folder}/(.*)$")
+      list(APPEND result "${CMAKE_MATCH_1}")
+      string(REPLACE "/" "_" flag_key "${path}")
+      if(DISTRELAX_SOURCE_FLAGS_${flag_key})
+        set_source_files_properties("${CMAKE_SOURCE_DIR}/${path}" PROPERTIES
+          COMPILE_OPTIONS "${DISTRELAX_SOURCE_FLAGS_${flag_key}}")
+      endif()
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,39 @@
+#!/bin/sh
+# Writes the Octave package OUTDIR/distrelax-<version>.tar.gz from the
+# source tree ROOT: DESCRIPTION, COPYING, NEWS, INDEX, the tools and
+# examples under inst/, and under src/ the manifest, every source and
+# header it names, and the Makefile that builds distrelax.mex from them.
+#   make-package.sh ROOT OUTDIR
+set -eu
+root=$1
+out=$(cd "$2" && pwd)
+version=$(head -n 1 "$root/VERSION")
+# The release date is the one NEWS gives for this version.
+date=$(sed -n "s/^Summary of .* distrelax $version (\([0-9-]*\)):\$/\1/p" "$root/NEWS" | head -n 1)
+if [ -z "$date" ]; then
+  echo "make-package.sh: NEWS has no entry for distrelax $version" >&2
+  exit 1
+fi
+
+stage=$out/package-stage
+name=distrelax-$version
+rm -rf "$stage"
+mkdir -p "$stage/$name/inst" "$stage/$name/src"
+pkg=$stage/$name
+
+sed -e "s/@VERSION@/$version/" -e "s/@DATE@/$date/" "$root/package/DESCRIPTION.in" > "$pkg/DESCRIPTION"
+cp "$root/LICENSE" "$pkg/COPYING"
+cp "$root/NEWS" "$root/package/INDEX" "$pkg/"
+for tool in "$root"/tools/*.m "$root"/examples/*.m; do
+  sed "s/@DISTRELAX_VERSION@/$version/g" "$tool" > "$pkg/inst/$(basename "$tool")"
+done
+
+cp "$root/module.manifest" "$root/package/Makefile" "$pkg/src/"
+for file in $(sed -n 's/^[a-z0-9-]*\(source\|header\|linker-map\):[[:space:]]*\([^[:space:]]*\).*/\2/p' "$root/module.manifest"); do
+  mkdir -p "$pkg/src/$(dirname "$file")"
+  cp "$root/$file" "$pkg/src/$file"
+done
+
+tar -C "$stage" -czf "$out/$name.tar.gz" "$name"
+rm -rf "$stage"
+echo "wrote $out/$name.tar.gz"

@@ -1,7 +1,7 @@
 # distrelax: the two commands of the README, and a few more.
 #   make demo   build the Octave module and run the reinitialisation demo
-#   make test   build every module (Linux, Octave, 64- and 32-bit Windows)
-#               and run the whole test suite
+#   make test   build every module (Linux, Octave, 64- and 32-bit Windows,
+#               64-bit ARM with GCC and clang) and run the whole test suite
 #   make bench  the kernel benchmark
 #   make dist   the release bundle and the Octave package
 # Missing Debian packages are installed when run as root; otherwise the
@@ -18,7 +18,7 @@ ENSURE    := sh cmake/ensure-packages.sh
 CTEST     := ctest --output-on-failure -j $(JOBS)
 OCTAVE    := octave-cli --norc --no-history --no-window-system
 
-.PHONY: all native windows sanitize test demo bench dist clean
+.PHONY: all native windows arm64 clang sanitize test demo bench dist clean
 
 all: native
 
@@ -43,6 +43,27 @@ windows: native
 	  WINEPREFIX=$(WINEPREFIX_DIR) wineserver -w || true; \
 	fi
 
+# 64-bit ARM Linux, built with GCC and with clang and run under qemu: the
+# kernel tests (NEON path included) and the module through the stand-in
+# host, against the case file of the native build.
+ARM64_TOOLCHAINS := aarch64-linux-gnu aarch64-linux-gnu-clang
+arm64: native
+	@$(ENSURE) arm64
+	for toolchain in $(ARM64_TOOLCHAINS); do \
+	  cmake -S . -B $(BUILD)/$$toolchain \
+	    -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/$$toolchain.cmake) \
+	    -DDISTRELAX_CASES_FILE=$(CASES) -DDISTRELAX_WERROR=$(WERROR) && \
+	  cmake --build $(BUILD)/$$toolchain -j $(JOBS) || exit 1; \
+	done
+
+# The native tests built with clang, the compiler MATLAB uses on macOS,
+# against the case file of the GCC build.
+clang: native
+	@$(ENSURE) check
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)/clang -DDISTRELAX_CASES_FILE=$(CASES) \
+	  -DDISTRELAX_OCTAVE=OFF -DDISTRELAX_WERROR=$(WERROR)
+	cmake --build $(BUILD)/clang -j $(JOBS)
+
 # Kernel, gateway and stand-in tests with AddressSanitizer (and its leak
 # checker) and UndefinedBehaviorSanitizer, plus the bounded fuzz run; the
 # concurrent callers with ThreadSanitizer.
@@ -55,24 +76,30 @@ sanitize:
 	  -DDISTRELAX_THREAD_SANITIZE=ON -DDISTRELAX_OCTAVE=OFF -DDISTRELAX_WERROR=$(WERROR)
 	cmake --build $(BUILD)/tsan -j $(JOBS) --target concurrent_calls
 
-test: native windows sanitize
+test: native windows arm64 clang sanitize
 	@$(ENSURE) pictures
 	cd $(BUILD) && $(CTEST)
 	cd $(BUILD)/win-x86_64 && $(CTEST)
 	cd $(BUILD)/win-i686 && $(CTEST)
+	for toolchain in $(ARM64_TOOLCHAINS); do (cd $(BUILD)/$$toolchain && $(CTEST)) || exit 1; done
+	cd $(BUILD)/clang && $(CTEST)
 	cd $(BUILD)/sanitize && $(CTEST)
 	cd $(BUILD)/tsan && $(CTEST)
-	@$(BUILD)/tests/bin/list_paths
+	@# Which code paths the per-path tests ran (they skip what a CPU lacks).
+	@for dir in $(BUILD) $(addprefix $(BUILD)/,$(ARM64_TOOLCHAINS)); do \
+	  (cd $$dir && ctest -R kernel_paths_listed -V 2>/dev/null | sed -n "s|.*code paths|$$dir: code paths|p"); \
+	done
 
 demo: native
 	@$(ENSURE) pictures
 	$(OCTAVE) --eval "addpath('$(DIST)'); addpath('$(abspath examples)'); distrelax_demo('$(abspath $(BUILD))/demo'); distrelax_segmentation('$(abspath $(BUILD))/demo');"
 
+# In a folder of its own, so the main build's settings stay as they are.
 bench:
 	@$(ENSURE) core bench
-	cmake -S . -B $(BUILD) -DDISTRELAX_BENCH=ON -DDISTRELAX_WERROR=$(WERROR)
-	cmake --build $(BUILD) -j $(JOBS) --target bench_relax
-	$(BUILD)/bench/bench_relax --benchmark_color=false
+	cmake -S . -B $(BUILD)/bench -DDISTRELAX_BENCH=ON -DDISTRELAX_OCTAVE=OFF -DDISTRELAX_WERROR=$(WERROR)
+	cmake --build $(BUILD)/bench -j $(JOBS) --target bench_relax
+	$(BUILD)/bench/bench/bench_relax --benchmark_color=false
 
 # One archive with the four modules, the help and tools, README and
 # licence; and the Octave package, which compiles the module on install.

@@ -15,9 +15,10 @@ function module = build_distrelax (outdir)
 %   macOS). The sources and flags come from module.manifest beside this
 %   file, the list every build of the module reads: the numeric code is
 %   compiled with -ffp-contract=off, so the module gives the same bits as
-%   the prebuilt ones, and on x86 the SSE2 and AVX2 variants are compiled
-%   with their instruction-set flags in their own files only; the module
-%   picks one at run time.
+%   the prebuilt ones. On x86 the SSE2 and AVX2 variants are compiled with
+%   their instruction-set flags in their own files only, and the module
+%   picks one at run time; on 64-bit ARM (maca64, ARM Linux) the NEON
+%   variant is compiled and used.
 %
 %   Errors: build_distrelax:missingFile (a source is not where this file
 %   expects it), build_distrelax:badOutdir, build_distrelax:unsafePath (a
@@ -38,10 +39,10 @@ function module = build_distrelax (outdir)
   in_octave = exist ('OCTAVE_VERSION', 'builtin') ~= 0;
   [~, maxsize] = computer ();
   is32bit = maxsize < 2^32;
-  is_x86 = host_is_x86 (in_octave);
+  family = host_family (in_octave);
 
   check_files_present ({fullfile(root, 'module.manifest'), fullfile(root, 'VERSION')});
-  manifest = read_manifest (root, is_x86);
+  manifest = read_manifest (root, family);
   release = strtrim (fileread (fullfile (root, 'VERSION')));
   sources = manifest.sources;
   tools = {'distrelax.m', 'distrelax_held.m', 'distrelax_selftest.m'};
@@ -102,10 +103,10 @@ function module = build_distrelax (outdir)
   fprintf ('Wrote %s\nNext: addpath(''%s''); distrelax_selftest\n', module, outdir);
 end
 
-% module.manifest: "key: value" lines. The sources this processor compiles,
-% each with its own extra flags; the flag sets by name; the headers and the
-% linker map, as full paths.
-function manifest = read_manifest (root, is_x86)
+% module.manifest: "key: value" lines. The sources this processor family
+% compiles, each with its own extra flags; the flag sets by name; the
+% headers and the linker map, as full paths.
+function manifest = read_manifest (root, family)
   text = fileread (fullfile (root, 'module.manifest'));
   entries = regexp (text, '(?m)^([a-z0-9-]+):[ \t]*([^\r\n]*)', 'tokens');
   manifest.flags = struct ();
@@ -121,8 +122,8 @@ function manifest = read_manifest (root, is_x86)
       case 'source'
         paths{end+1} = fullfile (root, path);
         extra{end+1} = '';
-      case 'x86-source'
-        if (is_x86)
+      case {'x86-source', 'arm64-source'}
+        if (strcmp (key, [family '-source']))
           paths{end+1} = fullfile (root, path);
           extra{end+1} = strtrim (rest);
         end
@@ -158,12 +159,21 @@ function copy_tool (from, to, release)
   fclose (fid);
 end
 
-function yes = host_is_x86 (in_octave)
+% 'x86', 'arm64' (Apple Silicon, ARM Linux) or '' for any other processor,
+% which builds the portable path alone.
+function family = host_family (in_octave)
   arch = computer ();
+  family = '';
   if (in_octave)
-    yes = ~ isempty (regexp (arch, '^(x86_64|i[3-6]86)', 'once'));
-  else
-    yes = any (strcmp (arch, {'GLNXA64', 'PCWIN64', 'PCWIN', 'MACI64'}));
+    if (~ isempty (regexp (arch, '^(x86_64|i[3-6]86)', 'once')))
+      family = 'x86';
+    elseif (~ isempty (regexp (arch, '^(aarch64|arm64)', 'once')))
+      family = 'arm64';
+    end
+  elseif (any (strcmp (arch, {'GLNXA64', 'PCWIN64', 'PCWIN', 'MACI64'})))
+    family = 'x86';
+  elseif (any (strcmp (arch, {'MACA64', 'GLNXAA64'})))
+    family = 'arm64';
   end
 end
 

@@ -19,8 +19,12 @@
 #include "distrelax_kernel.h"
 #include "reference_sweep.h"
 
+#if defined(__aarch64__)
+void sqrtLoopNeon(const double *in, double *out, size_t n);
+#else
 void sqrtLoopAvx(const double *in, double *out, size_t n);
 void sqrtLoopSse2(const double *in, double *out, size_t n);
+#endif
 
 namespace {
 
@@ -136,18 +140,25 @@ void floorBenchmark(benchmark::State &state, Shape s, bool copy)
     double *in = buffer.data(), *out = buffer.data() + gap;
     for (size_t k = 0; k < n; ++k)
         in[k] = 1.0 + (double)(k % 97);
-    bool avx = relaxForcePath(relaxPathAvx2);
-    relaxForcePath(relaxPathPortable);
-    relaxForcePath(avx ? relaxPathAvx2 : relaxPathSse2);
+    /* Whether the CPU has AVX, asked without changing the path in use. */
+    const RelaxPath inUse = relaxActivePath();
+    const bool avx = relaxForcePath(relaxPathAvx2) != 0;
+    relaxForcePath(inUse);
     double best = HUGE_VAL;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         if (copy)
             memcpy(out, in, n * sizeof(double));
+#if defined(__aarch64__)
+        else
+            sqrtLoopNeon(in, out, n);
+        (void)avx;
+#else
         else if (avx)
             sqrtLoopAvx(in, out, n);
         else
             sqrtLoopSse2(in, out, n);
+#endif
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
         best = recordIteration(state, start, best);

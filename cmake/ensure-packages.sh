@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages a make target needs, when they are missing.
 # As root it runs apt-get itself; otherwise it prints the exact command and
-# fails.    ensure-packages.sh GROUP...   (core octave pictures windows bench check)
+# fails.    ensure-packages.sh GROUP...   (core octave pictures windows arm64 bench check)
 set -eu
 
 packages_for() {
@@ -11,6 +11,8 @@ packages_for() {
     # The demo's pictures: Octave draws through gnuplot without a display.
     pictures) command -v gnuplot >/dev/null 2>&1 || echo "gnuplot-nox" ;;
     windows) echo "g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386" ;;
+    # GoogleTest is built for the target from Debian's source package.
+    arm64) echo "g++-aarch64-linux-gnu qemu-user clang lld googletest" ;;
     bench) echo "libbenchmark-dev" ;;
     check) echo "clang libclang-rt-14-dev valgrind" ;;
     *) echo "ensure-packages.sh: unknown group $1" >&2; exit 2 ;;

@@ -43,6 +43,10 @@ void relaxColumnsSse2(const double *src, double *dst, int32_t rows,
 void relaxColumnsAvx2(const double *src, double *dst, int32_t rows,
                       int32_t columns, const ColumnParams *params);
 #endif
+#if defined(__aarch64__)
+void relaxColumnsNeon(const double *src, double *dst, int32_t rows,
+                      int32_t columns, const ColumnParams *params);
+#endif
 
 /* The kernel of the active path (dispatch.cpp). */
 ColumnKernel activeColumnKernel();

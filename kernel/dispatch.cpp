@@ -1,6 +1,7 @@
 /* Choice of the column kernel. The portable kernel is installed first; a
  * faster one replaces it only when the CPU and the operating system are
- * both found to support it. The choice is made once, at first use. */
+ * both found to support it (on x86, AVX2 over SSE2; on 64-bit ARM, NEON).
+ * The choice is made once, at first use. */
 #include "distrelax_kernel.h"
 #include "column.h"
 
@@ -55,6 +56,10 @@ bool pathSupported(RelaxPath path)
     case relaxPathAvx2:
         return cpuHasAvx2();
 #endif
+#if defined(__aarch64__)
+    case relaxPathNeon:
+        return true; /* every AArch64 CPU has it */
+#endif
     default:
         return false;
     }
@@ -62,6 +67,8 @@ bool pathSupported(RelaxPath path)
 
 RelaxPath bestPath()
 {
+    if (pathSupported(relaxPathNeon))
+        return relaxPathNeon;
     if (pathSupported(relaxPathAvx2))
         return relaxPathAvx2;
     if (pathSupported(relaxPathSse2))
@@ -98,6 +105,8 @@ const char *relaxPathName(RelaxPath path)
         return "sse2";
     case relaxPathAvx2:
         return "avx2";
+    case relaxPathNeon:
+        return "neon";
     }
     return "unknown";
 }
@@ -110,6 +119,10 @@ ColumnKernel activeColumnKernel()
         return relaxColumnsSse2;
     case relaxPathAvx2:
         return relaxColumnsAvx2;
+#endif
+#if defined(__aarch64__)
+    case relaxPathNeon:
+        return relaxColumnsNeon;
 #endif
     default:
         return relaxColumnsPortable;

@@ -65,7 +65,8 @@ int truncateToInt32(double value, int32_t *out);
 enum RelaxPath : int {
     relaxPathPortable = 0,
     relaxPathSse2 = 1,
-    relaxPathAvx2 = 2
+    relaxPathAvx2 = 2,
+    relaxPathNeon = 3
 };
 
 /* The path relaxGrid uses now (choosing it if nothing has yet). */
@@ -75,7 +76,7 @@ RelaxPath relaxActivePath(void);
  * when this build or this CPU cannot run it. For tests and benchmarks. */
 int relaxForcePath(RelaxPath path);
 
-/* The name of a path ("portable", "sse2", "avx2"). */
+/* The name of a path ("portable", "sse2", "avx2", "neon"). */
 const char *relaxPathName(RelaxPath path);
 
 #endif

@@ -422,7 +422,8 @@ TEST_P(EveryPath, OneSidedGridsWithForeignNaNsMatchTranscription)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, EveryPath,
-                         ::testing::Values(relaxPathPortable, relaxPathSse2, relaxPathAvx2),
+                         ::testing::Values(relaxPathPortable, relaxPathSse2, relaxPathAvx2,
+                                           relaxPathNeon),
                          [](const ::testing::TestParamInfo<RelaxPath> &info) {
                              return std::string(relaxPathName(info.param));
                          });
@@ -430,7 +431,15 @@ INSTANTIATE_TEST_SUITE_P(Paths, EveryPath,
 TEST(RelaxPaths, BestPathIsChosenWhenNothingIsForced)
 {
     RelaxPath active = relaxActivePath();
-    EXPECT_TRUE(active == relaxPathPortable || active == relaxPathSse2 || active == relaxPathAvx2);
+    EXPECT_TRUE(active == relaxPathPortable || active == relaxPathSse2 || active == relaxPathAvx2
+                || active == relaxPathNeon);
+    /* NEON exactly on 64-bit ARM. That it is chosen there by default is
+     * checked by list_paths, whose first call makes the choice. */
+#if defined(__aarch64__)
+    EXPECT_TRUE(relaxForcePath(relaxPathNeon));
+#else
+    EXPECT_FALSE(relaxForcePath(relaxPathNeon));
+#endif
     EXPECT_TRUE(relaxForcePath(relaxPathPortable));
     EXPECT_EQ(relaxActivePath(), relaxPathPortable);
     EXPECT_FALSE(relaxForcePath((RelaxPath)99));

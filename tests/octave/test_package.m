@@ -31,12 +31,23 @@ function [failed, passed] = test_package (archive, root, casefile, workdir)
            'src/Makefile', 'src/module.manifest'}
     check (exist (fullfile (top, f{1}), 'file') == 2, ['the package has ' f{1}]);
   end
-  [status, plan] = system (sprintf ('make -n -C "%s" MKOCTFILE=mkoctfile 2>&1', fullfile (top, 'src')));
-  compiled = regexp (plan, '-c -Ikernel -Ihost (\S+\.cpp)', 'tokens');
-  compiled = sort (cellfun (@(t) t{1}, compiled, 'UniformOutput', false));
-  want = manifest_sources (fullfile (root, 'module.manifest'), 'x86');
-  check (status == 0 && isequal (compiled, want), ...
-         sprintf ('the package compiles the manifest''s sources (%s)', strjoin (compiled, ' ')));
+  % What its Makefile compiles here, and what it would on a 64-bit ARM host
+  % and on another processor.
+  hosts = {'', 'x86'; 'aarch64-unknown-linux-gnu', 'arm64'; 'powerpc64le-unknown-linux-gnu', ''};
+  for k = 1:rows (hosts)
+    override = '';
+    if (! isempty (hosts{k, 1}))
+      override = ['HOST_TYPE=' hosts{k, 1}];
+    end
+    [status, plan] = system (sprintf ('make -n -C "%s" MKOCTFILE=mkoctfile %s 2>&1', ...
+                                      fullfile (top, 'src'), override));
+    compiled = regexp (plan, '-c -Ikernel -Ihost (\S+\.cpp)', 'tokens');
+    compiled = sort (cellfun (@(t) t{1}, compiled, 'UniformOutput', false));
+    want = manifest_sources (fullfile (root, 'module.manifest'), hosts{k, 2});
+    check (status == 0 && isequal (compiled, want), ...
+           sprintf ('the package compiles the manifest''s sources for ''%s'' (%s)', hosts{k, 1}, ...
+                    strjoin (compiled, ' ')));
+  end
 
   % Installed into the test's own prefix and list, then put back.
   % Root installs globally by default: both lists are the test's.

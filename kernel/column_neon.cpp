@@ -76,7 +76,7 @@ private:
 } // namespace
 
 void relaxColumnsNeon(const double *src, double *dst, int32_t rows,
-                      int32_t columns, const ColumnParams *params)
+                      int32_t columns, const NodeParams *params)
 {
-    relaxColumnsVector<Neon>(src, dst, rows, columns, params);
+    relaxColumnRange<Neon>(src, dst, rows, columns, params);
 }

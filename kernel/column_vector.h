@@ -11,12 +11,12 @@
 #ifndef DISTRELAX_COLUMN_VECTOR_H
 #define DISTRELAX_COLUMN_VECTOR_H
 
-#include "column.h"
+#include "column_kernel.h"
 
 namespace {
 
 template <class V>
-inline typename V::Reg vectorSign(typename V::Reg c, const ColumnParams *p)
+inline typename V::Reg vectorSign(typename V::Reg c, const NodeParams *p)
 {
     typedef typename V::Reg R;
     const R zero = V::zero();
@@ -64,7 +64,7 @@ inline typename V::Reg upwindNorm(typename V::Reg d1, typename V::Reg d2,
 
 /* dt - dt*G, the change at S = +1. */
 template <class V>
-inline typename V::Reg unitChange(typename V::Reg norm, const ColumnParams *p)
+inline typename V::Reg unitChange(typename V::Reg norm, const NodeParams *p)
 {
     typename V::Reg dt = V::set1(p->timeStep);
     return V::sub(dt, V::mul(dt, norm));
@@ -77,9 +77,9 @@ inline typename V::Reg unitChange(typename V::Reg norm, const ColumnParams *p)
  * pick is the norm S picks. Where S is 0 the norm is not used, and where
  * S is NaN the result is NaN whatever the norm. */
 template <class V>
-inline typename V::Reg factorSignBits(typename V::Reg c, const ColumnParams *p)
+inline typename V::Reg factorSignBits(typename V::Reg c, const NodeParams *p)
 {
-    return V::xorBits(V::andBits(c, V::set1(-0.0)), V::set1(p->bandSignBit));
+    return V::xorBits(V::andBits(c, V::set1(-0.0)), V::set1(p->bandIsNegativeBit));
 }
 
 /* The upwind norm that the sign bits pick. Where they are set, S*x is the
@@ -101,7 +101,7 @@ inline typename V::Reg pickedNorm(typename V::Reg a, typename V::Reg b,
  * gives c. */
 template <class V>
 inline typename V::Reg relaxUnitSign(typename V::Reg c, typename V::Reg norm,
-                                     typename V::Reg sgn, const ColumnParams *p)
+                                     typename V::Reg sgn, const NodeParams *p)
 {
     return V::add(V::xorBits(unitChange<V>(norm, p), sgn), c);
 }
@@ -111,7 +111,7 @@ inline typename V::Reg relaxUnitSign(typename V::Reg c, typename V::Reg norm,
  * polynomial are. */
 template <class V>
 inline typename V::Reg relaxAnySign(typename V::Reg c, typename V::Reg norm,
-                                    const ColumnParams *p)
+                                    const NodeParams *p)
 {
     typedef typename V::Reg R;
     R s = vectorSign<V>(c, p);
@@ -121,7 +121,7 @@ inline typename V::Reg relaxAnySign(typename V::Reg c, typename V::Reg norm,
 }
 
 /* The upwind norm of the four nodes at `at` when every lane has the sign
- * factor +1 (plusOne) or -1: the scalar steps with the sign folded in,
+ * factor +1 (unitSignPlus) or -1: the scalar steps with the sign folded in,
  * from the four differences c - neighbour. Each is a subtraction straight
  * from memory, so no neighbour takes a register of its own; with the roots
  * far slower than the rest, fewer registers in flight per vector keep more
@@ -129,7 +129,7 @@ inline typename V::Reg relaxAnySign(typename V::Reg c, typename V::Reg norm,
  * and squares alike: neg(down - c) as max(0, c - down), pos(down - c) as
  * min(0, c - down). So S = +1 takes max(0, .) in the order up, down, left,
  * right, and S = -1 takes min(0, .) in the order up, down, right, left. */
-template <class V, bool plusOne>
+template <class V, bool unitSignPlus>
 inline typename V::Reg uniformNorm(const double *at, int32_t rows)
 {
     typedef typename V::Reg R;
@@ -139,7 +139,7 @@ inline typename V::Reg uniformNorm(const double *at, int32_t rows)
     R dd = V::sub(c, V::load(at + 1));
     R dl = V::sub(c, V::load(at - rows));
     R dr = V::sub(c, V::load(at + rows));
-    if (plusOne)
+    if (unitSignPlus)
         return rootOfSquares<V>(V::max(zero, du), V::max(zero, dd),
                                 V::max(zero, dl), V::max(zero, dr));
     return rootOfSquares<V>(V::min(zero, du), V::min(zero, dd),
@@ -161,23 +161,40 @@ inline const double *reloadedAddress(const double *at)
  * rather than kept from the norm's load: kept, its register would stay in
  * flight for the whole latency of the root, and some compiler settings
  * keep it unless made not to. */
-template <class V, bool plusOne>
+template <class V, bool unitSignPlus>
 inline typename V::Reg uniformResult(const double *at, typename V::Reg norm,
-                                     const ColumnParams *p)
+                                     const NodeParams *p)
 {
     typedef typename V::Reg R;
     R c = V::load(reloadedAddress(at));
-    if (plusOne)
+    if (unitSignPlus)
         return V::add(unitChange<V>(norm, p), c);
     R dt = V::set1(p->timeStep);
     return V::add(V::sub(V::mul(dt, norm), dt), c);
 }
 
-template <class V, bool plusOne>
+template <class V, bool unitSignPlus>
 inline typename V::Reg relaxUniform(const double *at, int32_t rows,
-                                    const ColumnParams *p)
+                                    const NodeParams *p)
 {
-    return uniformResult<V, plusOne>(at, uniformNorm<V, plusOne>(at, rows), p);
+    return uniformResult<V, unitSignPlus>(at, uniformNorm<V, unitSignPlus>(at, rows), p);
+}
+
+/* Beyond the band every lane has the same sign factor: +1 above the band
+ * and -1 below it, the other way round for a negative band width. The
+ * one place that says so; it picks the variant of the one-sided code. */
+inline bool unitSignIsPlus(bool above, const NodeParams *p)
+{
+    return above != (p->bandIsNegative != 0);
+}
+
+/* The new values of a vector wholly above (or below) the band. */
+template <class V, bool above>
+inline typename V::Reg relaxBeyondBand(const double *at, int32_t rows,
+                                       const NodeParams *p)
+{
+    return unitSignIsPlus(above, p) ? relaxUniform<V, true>(at, rows, p)
+                                    : relaxUniform<V, false>(at, rows, p);
 }
 
 /* Stores the new values of rows i .. i+width-1 and returns nanSeen with
@@ -185,7 +202,7 @@ inline typename V::Reg relaxUniform(const double *at, int32_t rows,
  * NaN, so one unordered compare both tests and accumulates. */
 template <class V>
 inline typename V::Reg relaxVector(const double *src, double *dst, int32_t rows,
-                                   int32_t i, const ColumnParams *p,
+                                   int32_t i, const NodeParams *p,
                                    typename V::Reg nanSeen)
 {
     typedef typename V::Reg R;
@@ -193,15 +210,13 @@ inline typename V::Reg relaxVector(const double *src, double *dst, int32_t rows,
     R c = V::load(at);
     const R bound = V::set1(p->unitSignBound);
     R x;
-    /* c > unitSignBound proves S = +-1 (see ColumnParams), the same in
+    /* c > unitSignBound proves S = +-1 (see NodeParams), the same in
      * every lane. Outside the band the factor is the sign of c, flipped
      * for a negative band width. */
     if (V::allTrue(V::gt(c, bound))) {
-        x = p->bandIsNegative ? relaxUniform<V, false>(at, rows, p)
-                              : relaxUniform<V, true>(at, rows, p);
+        x = relaxBeyondBand<V, true>(at, rows, p);
     } else if (V::allTrue(V::lt(c, V::sub(V::zero(), bound)))) {
-        x = p->bandIsNegative ? relaxUniform<V, true>(at, rows, p)
-                              : relaxUniform<V, false>(at, rows, p);
+        x = relaxBeyondBand<V, false>(at, rows, p);
     } else {
         R a = V::sub(c, V::load(at - 1));
         R b = V::sub(V::load(at + 1), c);
@@ -229,15 +244,15 @@ inline bool pairBeyond(const double *at, typename V::Reg bound)
 }
 
 /* Stores the pair at row i from its two norms; returns nanSeen updated. */
-template <class V, bool plusOne>
+template <class V, bool unitSignPlus>
 inline typename V::Reg storeUniformPair(const double *src, double *dst,
                                         int32_t i, typename V::Reg norm0,
                                         typename V::Reg norm1,
-                                        const ColumnParams *p,
+                                        const NodeParams *p,
                                         typename V::Reg nanSeen)
 {
-    typename V::Reg x0 = uniformResult<V, plusOne>(src + i, norm0, p);
-    typename V::Reg x1 = uniformResult<V, plusOne>(src + i + V::width, norm1, p);
+    typename V::Reg x0 = uniformResult<V, unitSignPlus>(src + i, norm0, p);
+    typename V::Reg x1 = uniformResult<V, unitSignPlus>(src + i + V::width, norm1, p);
     V::store(dst + i, x0);
     V::store(dst + i + V::width, x1);
     return V::unordered(V::unordered(nanSeen, x0), x1);
@@ -250,28 +265,40 @@ inline typename V::Reg storeUniformPair(const double *src, double *dst,
  * band per two vectors. The square roots are taken one pair ahead of the
  * stores, so the operations waiting on a root do not crowd out the work
  * that keeps the root unit busy. */
-template <class V, bool above, bool plusOne>
+template <class V, bool above, bool unitSignPlus>
 inline int32_t relaxRun(const double *src, double *dst, int32_t rows, int32_t i,
                         int32_t last, typename V::Reg bound,
-                        const ColumnParams *p, typename V::Reg *nanSeen)
+                        const NodeParams *p, typename V::Reg *nanSeen)
 {
     typedef typename V::Reg R;
     const int32_t lastPair = last - 2 * V::width + 1;
     R seen = *nanSeen;
-    R norm0 = uniformNorm<V, plusOne>(src + i, rows);
-    R norm1 = uniformNorm<V, plusOne>(src + i + V::width, rows);
+    R norm0 = uniformNorm<V, unitSignPlus>(src + i, rows);
+    R norm1 = uniformNorm<V, unitSignPlus>(src + i + V::width, rows);
     for (int32_t next = i + 2 * V::width;
          next <= lastPair && pairBeyond<V, above>(src + next, bound);
          next += 2 * V::width) {
-        R nextNorm0 = uniformNorm<V, plusOne>(src + next, rows);
-        R nextNorm1 = uniformNorm<V, plusOne>(src + next + V::width, rows);
-        seen = storeUniformPair<V, plusOne>(src, dst, i, norm0, norm1, p, seen);
+        R nextNorm0 = uniformNorm<V, unitSignPlus>(src + next, rows);
+        R nextNorm1 = uniformNorm<V, unitSignPlus>(src + next + V::width, rows);
+        seen = storeUniformPair<V, unitSignPlus>(src, dst, i, norm0, norm1, p, seen);
         norm0 = nextNorm0;
         norm1 = nextNorm1;
         i = next;
     }
-    *nanSeen = storeUniformPair<V, plusOne>(src, dst, i, norm0, norm1, p, seen);
+    *nanSeen = storeUniformPair<V, unitSignPlus>(src, dst, i, norm0, norm1, p, seen);
     return i + 2 * V::width;
+}
+
+/* A run of pairs wholly above (or below) the band, with the variant its
+ * sign factor picks. */
+template <class V, bool above>
+inline int32_t relaxRunBeyondBand(const double *src, double *dst, int32_t rows,
+                                  int32_t i, int32_t last, typename V::Reg bound,
+                                  const NodeParams *p, typename V::Reg *nanSeen)
+{
+    return unitSignIsPlus(above, p)
+               ? relaxRun<V, above, true>(src, dst, rows, i, last, bound, p, nanSeen)
+               : relaxRun<V, above, false>(src, dst, rows, i, last, bound, p, nanSeen);
 }
 
 inline void canonicalizeNaNs(double *dst, int32_t first, int32_t last)
@@ -280,9 +307,10 @@ inline void canonicalizeNaNs(double *dst, int32_t first, int32_t last)
         dst[i] = canonical(dst[i]);
 }
 
+/* One interior column: rows 1 .. rows-2 of dst from src. */
 template <class V>
-inline void relaxColumnVector(const double *src, double *dst, int32_t rows,
-                              const ColumnParams *params)
+inline void relaxOneColumn(const double *src, double *dst, int32_t rows,
+                           const NodeParams *params)
 {
     const int32_t last = rows - 2;
     if (last < V::width) {
@@ -291,21 +319,18 @@ inline void relaxColumnVector(const double *src, double *dst, int32_t rows,
     }
     /* A local copy: stores to dst cannot alias it, so its fields stay in
      * registers through the loop. */
-    const ColumnParams local = *params;
-    const ColumnParams *p = &local;
+    const NodeParams local = *params;
+    const NodeParams *p = &local;
     typedef typename V::Reg R;
     R nanSeen = V::zero();
-    const R above = V::set1(p->unitSignBound);
-    const R below = V::sub(V::zero(), above);
-    const bool flipped = p->bandIsNegative != 0;
+    const R upperBound = V::set1(p->unitSignBound);
+    const R lowerBound = V::sub(V::zero(), upperBound);
     int32_t i = 1;
     while (i + 2 * V::width - 1 <= last) {
-        if (pairBeyond<V, true>(src + i, above))
-            i = flipped ? relaxRun<V, true, false>(src, dst, rows, i, last, above, p, &nanSeen)
-                        : relaxRun<V, true, true>(src, dst, rows, i, last, above, p, &nanSeen);
-        else if (pairBeyond<V, false>(src + i, below))
-            i = flipped ? relaxRun<V, false, true>(src, dst, rows, i, last, below, p, &nanSeen)
-                        : relaxRun<V, false, false>(src, dst, rows, i, last, below, p, &nanSeen);
+        if (pairBeyond<V, true>(src + i, upperBound))
+            i = relaxRunBeyondBand<V, true>(src, dst, rows, i, last, upperBound, p, &nanSeen);
+        else if (pairBeyond<V, false>(src + i, lowerBound))
+            i = relaxRunBeyondBand<V, false>(src, dst, rows, i, last, lowerBound, p, &nanSeen);
         else {
             /* A pair that meets the band: a vector at a time. */
             nanSeen = relaxVector<V>(src, dst, rows, i, p, nanSeen);
@@ -323,12 +348,13 @@ inline void relaxColumnVector(const double *src, double *dst, int32_t rows,
         canonicalizeNaNs(dst, 1, last);
 }
 
+/* A column kernel (column_kernel.h) over the vector interface V. */
 template <class V>
-inline void relaxColumnsVector(const double *src, double *dst, int32_t rows,
-                               int32_t columns, const ColumnParams *params)
+inline void relaxColumnRange(const double *src, double *dst, int32_t rows,
+                             int32_t columns, const NodeParams *params)
 {
     for (int32_t c = 0; c < columns; ++c, src += rows, dst += rows)
-        relaxColumnVector<V>(src, dst, rows, params);
+        relaxOneColumn<V>(src, dst, rows, params);
 }
 
 } // namespace

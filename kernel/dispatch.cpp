@@ -3,7 +3,7 @@
  * both found to support it (on x86, AVX2 over SSE2; on 64-bit ARM, NEON).
  * The choice is made once, at first use. */
 #include "distrelax_kernel.h"
-#include "column.h"
+#include "column_kernel.h"
 
 #include <atomic>
 

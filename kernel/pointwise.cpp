@@ -1,6 +1,6 @@
 /* The per-node numerics as stand-alone functions. */
 #include "distrelax_kernel.h"
-#include "column.h"
+#include "node_update.h"
 
 GradientNorms upwindGradientNorms(double c, double up, double down,
                                   double left, double right)

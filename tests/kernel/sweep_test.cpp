@@ -10,7 +10,9 @@
 
 #include "case_table.h"
 #include "distrelax_kernel.h"
+#include "held_nodes.h"
 #include "reference_sweep.h"
+#include "sweep_plan.h"
 
 namespace {
 
@@ -250,6 +252,22 @@ protected:
     void TearDown() override { relaxForcePath(relaxPathPortable); }
 };
 
+/* The schedule relaxGrid takes for a case: what a test is written for. */
+SweepPlan planOf(const RelaxCase &c)
+{
+    HeldNodeList h = {c.held.empty() ? nullptr : c.held.data(), (int32_t)c.held.size()};
+    const int32_t matched = c.rows >= 3 && c.cols >= 3 ? matchedHeldCount(h, c.rows, c.cols) : 0;
+    return planSweep(c.rows, c.cols, caseIterations(c), matched);
+}
+
+/* Small grids, swept whole with or without held nodes. */
+void expectSweptWhole(const RelaxCase &c)
+{
+    const SweepKind kind = planOf(c).kind;
+    EXPECT_TRUE(kind == sweepNothing || kind == sweepWhole || kind == sweepHeldWhole)
+        << c.name << " (" << c.rows << "x" << c.cols << ") takes plan " << kind;
+}
+
 void expectMatchesReference(const RelaxCase &c)
 {
     std::vector<double> want = referenceRelaxed(c.rows, c.cols, c.grid, caseIterations(c),
@@ -264,8 +282,10 @@ void expectMatchesReference(const RelaxCase &c)
 
 TEST_P(EveryPath, MatchesTranscriptionOnSharedCases)
 {
-    for (const RelaxCase &c : sharedCases())
+    for (const RelaxCase &c : sharedCases()) {
+        expectSweptWhole(c);
         expectMatchesReference(c);
+    }
 }
 
 /* Random grids: odd and non-square sizes (vector tails of every length),
@@ -283,6 +303,7 @@ TEST_P(EveryPath, MatchesTranscriptionOnRandomTable)
         c.timeStep = random.uniform(0.1, 0.9);
         c.bandWidth = bands[n % 8];
         c.name = "random #" + std::to_string(n);
+        expectSweptWhole(c);
         if (n % 3 == 0) {
             /* Mostly sweep-ordered, with a stray entry now and then. */
             for (int32_t i = 1; i < c.rows - 1; ++i)
@@ -306,7 +327,14 @@ TEST_P(EveryPath, MatchesTranscriptionOnPipelinedGrids)
     struct Shape { int32_t rows, cols, count; double eps; };
     const Shape shapes[] = {{200, 1400, 21, 1.5}, {67, 4000, 18, 0}, {1001, 270, 3, 2},
                             {5, 53000, 6, -1}, {129, 2050, 2, 1.5}, {130, 2050, 17, 0.75}};
+    bool severalPasses = false, severalColumnsPerCall = false, raggedLastChunk = false;
     for (const Shape &s : shapes) {
+        const SweepPlan plan = planSweep(s.rows, s.cols, s.count, 0);
+        EXPECT_EQ(plan.kind, sweepPipelined) << s.rows << "x" << s.cols;
+        EXPECT_GE(plan.depth, 2) << s.rows << "x" << s.cols;
+        severalPasses |= s.count > plan.depth;
+        severalColumnsPerCall |= plan.chunk > 1;
+        raggedLastChunk |= plan.chunk > 1 && (s.cols - 2) % plan.chunk != 0;
         RelaxCase c;
         c.name = "pipelined " + std::to_string(s.rows) + "x" + std::to_string(s.cols);
         c.rows = s.rows;
@@ -317,6 +345,8 @@ TEST_P(EveryPath, MatchesTranscriptionOnPipelinedGrids)
         c.bandWidth = s.eps;
         expectMatchesReference(c);
     }
+    EXPECT_TRUE(severalPasses && severalColumnsPerCall && raggedLastChunk)
+        << "the shapes no longer reach every part of the pipeline";
 }
 
 TEST_P(EveryPath, SpecialValuesMatchPortable)
@@ -355,9 +385,11 @@ TEST_P(EveryPath, HeldListsOverManyColumnBlocksMatchTranscription)
      * leave last blocks of 7, 4, 3, 1, 6 and 5 columns. */
     const Shape shapes[] = {{5000, 9, 3}, {2500, 14, 4}, {17000, 5, 2}, {3000, 11, 1},
                             {1000, 40, 2}, {1200, 31, 3}};
+    const int32_t lastBlocks[] = {7, 4, 3, 1, 6, 5};
     CaseRandom random(2718);
-    for (const Shape &s : shapes)
+    for (size_t k = 0; k < sizeof shapes / sizeof shapes[0]; ++k)
         for (bool cut : {false, true}) {
+            const Shape &s = shapes[k];
             RelaxCase c;
             c.name = "held blocks " + std::to_string(s.rows) + "x" + std::to_string(s.cols)
                      + (cut ? " cut" : "");
@@ -376,6 +408,10 @@ TEST_P(EveryPath, HeldListsOverManyColumnBlocksMatchTranscription)
             c.count = s.count;
             c.timeStep = 0.45;
             c.bandWidth = 1.5;
+            const SweepPlan plan = planOf(c);
+            EXPECT_EQ(plan.kind, sweepHeldBlocks) << c.name;
+            const int32_t last = (s.cols - 2) % plan.blockColumns;
+            EXPECT_EQ(last == 0 ? plan.blockColumns : last, lastBlocks[k]) << c.name;
             expectMatchesReference(c);
         }
 }

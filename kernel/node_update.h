@@ -1,18 +1,19 @@
-/* Internal to the kernel: one column of one sweep, and the scalar node
- * update that every code path must reproduce to the bit.
+/* Internal to the kernel: the update of one node, in plain scalar code.
+ * It is the truth: every code path (portable, SSE2, AVX2, NEON) must give
+ * its bits for every input.
  *
  * Every function here has internal linkage on purpose: this header is
  * compiled into translation units built with different instruction-set
  * flags, and a shared inline definition could be merged by the linker
  * into the wrong one. */
-#ifndef DISTRELAX_COLUMN_H
-#define DISTRELAX_COLUMN_H
+#ifndef DISTRELAX_NODE_UPDATE_H
+#define DISTRELAX_NODE_UPDATE_H
 
 #include <math.h>
 #include <stdint.h>
 
 /* Per-call constants of the node update. */
-struct ColumnParams {
+struct NodeParams {
     double timeStep;
     double bandWidth;
     double absBandWidth;
@@ -21,41 +22,18 @@ struct ColumnParams {
     /* |value| > unitSignBound implies S = +-1: 0 for the exact sign,
      * |bandWidth| for a finite band, infinity otherwise (never). */
     double unitSignBound;
-    /* -0.0 for a negative band width (S has the opposite sign of value),
-     * +0.0 otherwise. */
-    double bandSignBit;
-    int bandIsNegative;  /* then S has the opposite sign of value */
+    /* A negative band width: S then has the opposite sign of the value.
+     * As the sign bit the vector code xors in (-0.0 or +0.0), and as a
+     * flag. */
+    double bandIsNegativeBit;
+    int bandIsNegative;
 };
-
-/* Computes dst[1 .. rows-2] of `columns` consecutive interior columns
- * from src, which points at the first of them in the snapshot; a column's
- * left and right neighbours are rows doubles before and after it. dst
- * never aliases src. One call covers a whole sweep, or a block of one,
- * wherever iterations are not pipelined. */
-typedef void (*ColumnKernel)(const double *src, double *dst, int32_t rows,
-                             int32_t columns, const ColumnParams *params);
-
-void relaxColumnsPortable(const double *src, double *dst, int32_t rows,
-                          int32_t columns, const ColumnParams *params);
-#if defined(__x86_64__) || defined(__i386__)
-void relaxColumnsSse2(const double *src, double *dst, int32_t rows,
-                      int32_t columns, const ColumnParams *params);
-void relaxColumnsAvx2(const double *src, double *dst, int32_t rows,
-                      int32_t columns, const ColumnParams *params);
-#endif
-#if defined(__aarch64__)
-void relaxColumnsNeon(const double *src, double *dst, int32_t rows,
-                      int32_t columns, const ColumnParams *params);
-#endif
-
-/* The kernel of the active path (dispatch.cpp). */
-ColumnKernel activeColumnKernel();
 
 namespace {
 
-inline ColumnParams makeColumnParams(double timeStep, double bandWidth)
+inline NodeParams makeNodeParams(double timeStep, double bandWidth)
 {
-    ColumnParams p;
+    NodeParams p;
     p.timeStep = timeStep;
     p.bandWidth = bandWidth;
     p.absBandWidth = fabs(bandWidth);
@@ -64,7 +42,7 @@ inline ColumnParams makeColumnParams(double timeStep, double bandWidth)
     p.unitSignBound = p.exactSign ? 0.0
                       : p.bandIsFinite ? p.absBandWidth
                                        : __builtin_inf();
-    p.bandSignBit = bandWidth < 0.0 ? -0.0 : 0.0;
+    p.bandIsNegativeBit = bandWidth < 0.0 ? -0.0 : 0.0;
     p.bandIsNegative = bandWidth < 0.0;
     return p;
 }
@@ -114,7 +92,7 @@ inline double exactSign(double v)
 
 /* The sign factor, skipping the division where |value| >= |bandWidth|
  * proves |value/bandWidth| >= 1 (rounding is monotonic and 1 is exact). */
-inline double nodeSign(double c, const ColumnParams *p)
+inline double nodeSign(double c, const NodeParams *p)
 {
     if (p->exactSign)
         return exactSign(c);
@@ -128,7 +106,7 @@ inline double nodeSign(double c, const ColumnParams *p)
  * the term S*G is 0 when S is 0. Only the selected norm is formed. A NaN
  * result is written as canonicalNaN. */
 inline double relaxedNode(double c, double up, double down, double left,
-                          double right, const ColumnParams *p)
+                          double right, const NodeParams *p)
 {
     double a = c - up;
     double b = down - c;
@@ -149,9 +127,13 @@ inline double relaxedNode(double c, double up, double down, double left,
     return canonical((p->timeStep * s - p->timeStep * term) + c);
 }
 
+/* Rows first .. last of one column with the scalar update: the portable
+ * path, and the short columns and tails of the vector paths. src points at
+ * the column in the snapshot; its left and right neighbours are rows
+ * doubles before and after it. */
 inline void relaxColumnScalar(const double *src, double *dst, int32_t rows,
                               int32_t first, int32_t last,
-                              const ColumnParams *p)
+                              const NodeParams *p)
 {
     const double *left = src - rows;
     const double *right = src + rows;

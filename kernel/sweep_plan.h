@@ -1,0 +1,38 @@
+/* Internal to the kernel: how relaxGrid schedules the iterations of one
+ * call, as a value. planSweep decides it from the grid's size, the count
+ * and how many held entries match; relaxGrid carries it out; the tests
+ * check the plan of each grid they were written for. */
+#ifndef DISTRELAX_SWEEP_PLAN_H
+#define DISTRELAX_SWEEP_PLAN_H
+
+#include <stdint.h>
+
+enum SweepKind {
+    /* Nothing to do: no iterations, or no interior. */
+    sweepNothing,
+    /* One whole sweep per iteration, the buffers taking turns. */
+    sweepWhole,
+    /* Up to `depth` iterations in one pass over the columns, `chunk`
+     * columns per kernel call, so the columns in flight stay in cache. */
+    sweepPipelined,
+    /* Held nodes: one whole sweep per iteration, then the held nodes put
+     * back in list order. */
+    sweepHeldWhole,
+    /* Held nodes: one pass per iteration, `blockColumns` columns at a
+     * time, each block's held nodes put back while it is in cache. */
+    sweepHeldBlocks
+};
+
+struct SweepPlan {
+    SweepKind kind;
+    int32_t depth;        /* iterations per pass: 1 but for sweepPipelined */
+    int32_t chunk;        /* columns per kernel call of a pipelined pass */
+    int32_t blockColumns; /* columns per block of sweepHeldBlocks */
+};
+
+/* The plan for `iterations` iterations of a rows x cols grid whose held
+ * list matches `matchedHeld` entries. */
+SweepPlan planSweep(int32_t rows, int32_t cols, int32_t iterations,
+                    int32_t matchedHeld);
+
+#endif

@@ -3,12 +3,14 @@
 #   make test   build every module (Linux, Octave, 64- and 32-bit Windows,
 #               64-bit ARM with GCC and clang) and run the whole test suite
 #   make bench  the kernel benchmark
+#   make compare  distrelax against the alternatives in Octave
 #   make dist   the release bundle and the Octave package
 # Missing Debian packages are installed when run as root; otherwise the
 # exact command is printed.
 
 BUILD     := build
 VERSION   := $(shell head -n 1 VERSION)
+TOOLS     := $(notdir $(shell sed -n 's/^tool:[[:space:]]*//p' module.manifest))
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR    ?= $(if $(CI),ON,OFF)
 CASES     := $(abspath $(BUILD))/cases/cases.bin
@@ -18,7 +20,7 @@ ENSURE    := sh cmake/ensure-packages.sh
 CTEST     := ctest --output-on-failure -j $(JOBS)
 OCTAVE    := octave-cli --norc --no-history --no-window-system
 
-.PHONY: all native windows arm64 clang sanitize test demo bench dist clean
+.PHONY: all native windows arm64 clang sanitize test demo bench compare dist clean
 
 all: native
 
@@ -94,6 +96,13 @@ demo: native
 	@$(ENSURE) pictures
 	$(OCTAVE) --eval "addpath('$(DIST)'); addpath('$(abspath examples)'); distrelax_demo('$(abspath $(BUILD))/demo'); distrelax_segmentation('$(abspath $(BUILD))/demo');"
 
+# distrelax against fast marching, the exact distance transform and the
+# same update in vectorised Octave, in one Octave process: a table and
+# build/compare/compare.png.
+compare: native
+	@$(ENSURE) compare pictures
+	$(OCTAVE) --eval "addpath('$(DIST)'); addpath('$(abspath compare)'); distrelax_compare('$(abspath $(BUILD))/compare');"
+
 # In a folder of its own, so the main build's settings stay as they are.
 bench:
 	@$(ENSURE) core bench
@@ -106,9 +115,8 @@ bench:
 dist: windows
 	rm -rf $(BUILD)/bundle && mkdir -p $(BUILD)/bundle/distrelax
 	cp $(DIST)/distrelax.mexa64 $(DIST)/distrelax.mexw64 $(DIST)/distrelax.mexw32 \
-	   $(DIST)/distrelax.mex $(DIST)/distrelax.m $(DIST)/distrelax_held.m \
-	   $(DIST)/distrelax_selftest.m $(DIST)/Contents.m README.md LICENSE NEWS \
-	   $(BUILD)/bundle/distrelax/
+	   $(DIST)/distrelax.mex $(addprefix $(DIST)/,$(TOOLS)) $(DIST)/Contents.m \
+	   README.md LICENSE NEWS $(BUILD)/bundle/distrelax/
 	@# The README's pictures, where it looks for them.
 	mkdir -p $(BUILD)/bundle/distrelax/docs && cp docs/*.png $(BUILD)/bundle/distrelax/docs/
 	tar -C $(BUILD)/bundle -czf $(BUILD)/distrelax-$(VERSION)-bundle.tar.gz distrelax

@@ -45,8 +45,7 @@ function module = build_distrelax (outdir)
   manifest = read_manifest (root, family);
   release = strtrim (fileread (fullfile (root, 'VERSION')));
   sources = manifest.sources;
-  tools = {'distrelax.m', 'distrelax_held.m', 'distrelax_selftest.m'};
-  tool_paths = cellfun (@(t) fullfile (root, 'tools', t), tools, 'UniformOutput', false);
+  tool_paths = manifest.tools;
   linker_map = manifest.linker_map;
   use_linker_map = in_octave && isunix () && ~ ismac ();
   needed = [{sources.path}, manifest.headers, tool_paths];
@@ -97,20 +96,22 @@ function module = build_distrelax (outdir)
     module = link_matlab (objects, outdir);
   end
 
-  for k = 1:numel (tools)
-    copy_tool (tool_paths{k}, fullfile (outdir, tools{k}), release);
+  for k = 1:numel (tool_paths)
+    [~, name, ext] = fileparts (tool_paths{k});
+    copy_tool (tool_paths{k}, fullfile (outdir, [name ext]), release);
   end
   fprintf ('Wrote %s\nNext: addpath(''%s''); distrelax_selftest\n', module, outdir);
 end
 
 % module.manifest: "key: value" lines. The sources this processor family
 % compiles, each with its own extra flags; the flag sets by name; the
-% headers and the linker map, as full paths.
+% headers, the tools and the linker map, as full paths.
 function manifest = read_manifest (root, family)
   text = fileread (fullfile (root, 'module.manifest'));
   entries = regexp (text, '(?m)^([a-z0-9-]+):[ \t]*([^\r\n]*)', 'tokens');
   manifest.flags = struct ();
   manifest.headers = {};
+  manifest.tools = {};
   manifest.linker_map = '';
   paths = {};
   extra = {};
@@ -129,6 +130,8 @@ function manifest = read_manifest (root, family)
         end
       case 'header'
         manifest.headers{end+1} = fullfile (root, path);
+      case 'tool'
+        manifest.tools{end+1} = fullfile (root, path);
       case 'linker-map'
         manifest.linker_map = fullfile (root, path);
       otherwise

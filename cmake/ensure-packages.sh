@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages a make target needs, when they are missing.
 # As root it runs apt-get itself; otherwise it prints the exact command and
-# fails.    ensure-packages.sh GROUP...   (core octave pictures windows arm64 bench check)
+# fails.    ensure-packages.sh GROUP...   (core octave pictures windows arm64 bench compare check)
 set -eu
 
 packages_for() {
@@ -14,6 +14,8 @@ packages_for() {
     # GoogleTest is built for the target from Debian's source package.
     arm64) echo "g++-aarch64-linux-gnu qemu-user clang lld googletest" ;;
     bench) echo "libbenchmark-dev" ;;
+    # What make compare runs distrelax against (called, never read).
+    compare) echo "octave-level-set octave-image" ;;
     check) echo "clang libclang-rt-14-dev valgrind" ;;
     *) echo "ensure-packages.sh: unknown group $1" >&2; exit 2 ;;
   esac

@@ -3,13 +3,13 @@
 #   DISTRELAX_SOURCES         every "source:" path
 #   DISTRELAX_X86_SOURCES     every "x86-source:" path; its flags in
 #                             DISTRELAX_SOURCE_FLAGS_<path with / as _>
-#   DISTRELAX_HEADERS, DISTRELAX_LINKER_MAP
+#   DISTRELAX_HEADERS, DISTRELAX_TOOLS, DISTRELAX_LINKER_MAP
 # and re-runs CMake whenever the manifest changes.
 set(DISTRELAX_MANIFEST "${CMAKE_CURRENT_LIST_DIR}/../module.manifest")
 get_filename_component(DISTRELAX_MANIFEST "${DISTRELAX_MANIFEST}" ABSOLUTE)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${DISTRELAX_MANIFEST}")
 file(STRINGS "${DISTRELAX_MANIFEST}" manifest_lines REGEX "^[a-z0-9-]+:")
-foreach(kind SOURCES X86_SOURCES ARM64_SOURCES HEADERS)
+foreach(kind SOURCES X86_SOURCES ARM64_SOURCES HEADERS TOOLS)
   set(DISTRELAX_${kind})
 endforeach()
 foreach(line IN LISTS manifest_lines)
@@ -27,6 +27,8 @@ foreach(line IN LISTS manifest_lines)
     set(DISTRELAX_SOURCE_FLAGS_${flag_key} ${words})
   elseif(key STREQUAL "header")
     list(APPEND DISTRELAX_HEADERS ${words})
+  elseif(key STREQUAL "tool")
+    list(APPEND DISTRELAX_TOOLS ${words})
   elseif(key STREQUAL "linker-map")
     set(DISTRELAX_LINKER_MAP ${words})
   else()

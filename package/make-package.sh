@@ -24,7 +24,8 @@ pkg=$stage/$name
 sed -e "s/@VERSION@/$version/" -e "s/@DATE@/$date/" "$root/package/DESCRIPTION.in" > "$pkg/DESCRIPTION"
 cp "$root/LICENSE" "$pkg/COPYING"
 cp "$root/NEWS" "$root/package/INDEX" "$pkg/"
-for tool in "$root"/tools/*.m "$root"/examples/*.m; do
+tools=$(sed -n 's/^tool:[[:space:]]*//p' "$root/module.manifest")
+for tool in $(for t in $tools; do echo "$root/$t"; done) "$root"/examples/*.m; do
   sed "s/@DISTRELAX_VERSION@/$version/g" "$tool" > "$pkg/inst/$(basename "$tool")"
 done
 

@@ -29,14 +29,15 @@ function [failed, passed] = test_build_script (root, workdir, casefile)
          ['compiles the manifest''s sources: ' strjoin(compiled, ' ')]);
   check (strcmp (module, fullfile (outdir, ['distrelax.' mexext()])), 'returns the module path');
   check (exist (module, 'file') == 3, 'the module is a loadable MEX file');
-  for tool = {'distrelax.m', 'distrelax_held.m', 'distrelax_selftest.m'}
-    check (exist (fullfile (outdir, tool{1}), 'file') == 2, [tool{1} ' copied beside the module']);
+  tools = regexp (fileread (fullfile (root, 'module.manifest')), '(?m)^tool:\s*tools/(\S+)', 'tokens');
+  for tool = tools
+    check (exist (fullfile (outdir, tool{1}{1}), 'file') == 2, [tool{1}{1} ' copied beside the module']);
   end
   release = strtrim (fileread (fullfile (root, 'VERSION')));
   check (! isempty (strfind (fileread (fullfile (outdir, 'distrelax_selftest.m')), [ release ])), ...
          'the self-test names the release');
   check (isempty (getenv ('CXXFLAGS')), 'the compiler flags of the session are left as they were');
-  check (numel (dir (outdir)) == 2 + 4, 'nothing else written into OUTDIR');
+  check (numel (tools) >= 4 && numel (dir (outdir)) == 2 + 1 + numel (tools), 'nothing else written into OUTDIR');
 
   % The freshly built module, not any other one, through the whole test.
   test_module (outdir, casefile);
@@ -69,8 +70,5 @@ function [failed, passed] = test_build_script (root, workdir, casefile)
   check (strcmp (error_of (@build_distrelax, 42), 'build_distrelax:badOutdir'), 'numeric OUTDIR refused');
   check (strcmp (error_of (@build_distrelax, ['ab'; 'cd']), 'build_distrelax:badOutdir'), 'char matrix OUTDIR refused');
 
-  [passed, failed] = check ();
-  passed -= passed0;
-  failed -= failed0;
-  printf ('build script, with the module test: %d passed, %d failed\n', passed, failed);
+  [failed, passed] = tally (passed0, failed0, 'build script, with the module test: ');
 end

@@ -18,10 +18,7 @@ function [failed, passed] = test_manifest (root, build, family, octave_sources)
                                          strjoin (got, ' ')));
   end
 
-  [passed, failed] = check ();
-  passed -= passed0;
-  failed -= failed0;
-  printf ('manifest: %d passed, %d failed\n', passed, failed);
+  [failed, passed] = tally (passed0, failed0, 'manifest: ');
 end
 
 function path = relative (path, root)

@@ -43,10 +43,7 @@ function [failed, passed] = test_memory (distdir)
                                             kinds{k, 1}, calls, min (grown)));
   end
 
-  [passed, failed] = check ();
-  passed -= passed0;
-  failed -= failed0;
-  printf ('%d passed, %d failed\n', passed, failed);
+  [failed, passed] = tally (passed0, failed0, '');
 end
 
 function refused (fn)

@@ -100,10 +100,7 @@ function [failed, passed] = test_module (distdir, casefile)
   check (same_bits (g, g0), 'input 1 untouched after the errors');
   check (same_bits (distrelax (g, 3, [0.5 1.5]), three), 'module keeps working after errors');
 
-  [passed, failed] = check ();
-  passed -= passed0;
-  failed -= failed0;
-  printf ('%d passed, %d failed\n', passed, failed);
+  [failed, passed] = tally (passed0, failed0, '');
 end
 
 function s = same_bits (a, b)

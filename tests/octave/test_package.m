@@ -90,10 +90,7 @@ function [failed, passed] = test_package (archive, root, casefile, workdir)
   check (status != 0, 'no compiler: pkg install fails');
   check (! isempty (strfind (text, 'apt-get install g++ liboctave-dev')), 'no compiler: the message says what to install');
 
-  [passed, failed] = check ();
-  passed -= passed0;
-  failed -= failed0;
-  printf ('package: %d passed, %d failed\n', passed, failed);
+  [failed, passed] = tally (passed0, failed0, 'package: ');
 end
 
 % Puts back the settings of this session; a list whose folder does not

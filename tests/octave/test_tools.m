@@ -57,8 +57,5 @@ function [failed, passed] = test_tools (distdir, errors_header)
   check (! isempty (strfind (out, distdir)), 'self-test names the module file');
   check (! isempty (strfind (out, ['distrelax ' release])), 'self-test names the release it checked');
 
-  [passed, failed] = check ();
-  passed -= passed0;
-  failed -= failed0;
-  printf ('%d passed, %d failed\n', passed, failed);
+  [failed, passed] = tally (passed0, failed0, '');
 end

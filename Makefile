@@ -117,8 +117,8 @@ dist: windows
 	cp $(DIST)/distrelax.mexa64 $(DIST)/distrelax.mexw64 $(DIST)/distrelax.mexw32 \
 	   $(DIST)/distrelax.mex $(addprefix $(DIST)/,$(TOOLS)) $(DIST)/Contents.m \
 	   README.md LICENSE NEWS $(BUILD)/bundle/distrelax/
-	@# The README's pictures, where it looks for them.
-	mkdir -p $(BUILD)/bundle/distrelax/docs && cp docs/*.png $(BUILD)/bundle/distrelax/docs/
+	@# The README's pictures and the notes it links to, where it looks for them.
+	mkdir -p $(BUILD)/bundle/distrelax/docs && cp docs/*.png docs/*.md $(BUILD)/bundle/distrelax/docs/
 	tar -C $(BUILD)/bundle -czf $(BUILD)/distrelax-$(VERSION)-bundle.tar.gz distrelax
 	@echo "wrote $(BUILD)/distrelax-$(VERSION)-bundle.tar.gz"
 	sh package/make-package.sh . $(BUILD)

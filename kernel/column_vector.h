@@ -1,13 +1,13 @@
 /* The column sweep written once over a small vector interface V, included
  * by each instruction-set translation unit after it defines V. Lane by
- * lane it performs the very operations of relaxedNode (column.h), in the
+ * lane it performs the very operations of relaxedNode (node_update.h), in the
  * same order, so every path gives the same bits:
  *   max(0, x) and min(0, x) as written return x for NaN, as the scalar
  *   tests x < 0 and x > 0 do;
  *   selects replace branches, and only the norm the sign picks is formed;
  *   a NaN result is written as canonicalNaN: a column that produced one
  *   is mended after it is complete, so the common case pays one compare.
- * Internal linkage only: see column.h. */
+ * Internal linkage only: see node_update.h. */
 #ifndef DISTRELAX_COLUMN_VECTOR_H
 #define DISTRELAX_COLUMN_VECTOR_H
 

@@ -20,9 +20,10 @@ namespace {
 /* Raises before anything is allocated or any data is read. Input 1 is
  * asked only for its class, flags and element count here: its dimensions
  * are read from the module's copy (checkCopiedGrid). Octave keeps the
- * sizes a module asks of an array with that array, and a copy made of it
- * afterwards carries a copy of them that is never released, about 80
- * bytes a call; the copy's own sizes are released with the result. */
+ * dimensions a module asks of an array with that array, and a copy made
+ * of it afterwards carries a copy of them that is never released, even
+ * when the module destroys the copy: about 80 bytes a call. Asked of the
+ * copy itself, they are released with it. */
 void checkArguments(int nrhs, const mxArray *prhs[])
 {
     if (nrhs < 3)

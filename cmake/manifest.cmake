@@ -4,7 +4,8 @@
 #   DISTRELAX_X86_SOURCES     every "x86-source:" path; its flags in
 #                             DISTRELAX_SOURCE_FLAGS_<path with / as _>
 #   DISTRELAX_HEADERS, DISTRELAX_TOOLS, DISTRELAX_LINKER_MAP
-# and re-runs CMake whenever the manifest changes.
+# and re-runs CMake whenever the manifest changes; also the target's
+# processor family, DISTRELAX_FAMILY.
 set(DISTRELAX_MANIFEST "${CMAKE_CURRENT_LIST_DIR}/../module.manifest")
 get_filename_component(DISTRELAX_MANIFEST "${DISTRELAX_MANIFEST}" ABSOLUTE)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${DISTRELAX_MANIFEST}")
@@ -54,14 +55,24 @@ math(EXPR month_index "${CMAKE_MATCH_2} - 1")
 list(GET month_names ${month_index} month_name)
 set(DISTRELAX_RELEASE_DAY "${CMAKE_MATCH_3}-${month_name}-${CMAKE_MATCH_1}")
 
+# The target's processor family, the one decision every part of the build
+# takes it from: x86, arm64, or empty for any other (the portable path
+# alone).
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86|x86)$")
+  set(DISTRELAX_FAMILY x86)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+  set(DISTRELAX_FAMILY arm64)
+else()
+  set(DISTRELAX_FAMILY "")
+endif()
+
 # The sources of one top-level folder (kernel or host) that this target's
 # processor compiles, as paths relative to that folder.
 function(distrelax_sources_in folder out)
   set(family_sources)
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86|x86)$")
-    set(family_sources ${DISTRELAX_X86_SOURCES})
-  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
-    set(family_sources ${DISTRELAX_ARM64_SOURCES})
+  if(DISTRELAX_FAMILY)
+    string(TOUPPER "${DISTRELAX_FAMILY}" family)
+    set(family_sources ${DISTRELAX_${family}_SOURCES})
   endif()
   set(result)
   foreach(path IN LISTS DISTRELAX_SOURCES family_sources)

@@ -1,8 +1,8 @@
 /* Checks of the gateway's arguments. Each predicate reads only an array's
  * class, flags and dimensions, never its data, and says exactly what it
  * accepts. The caller decides which array a predicate is asked of: see
- * distrelax.cpp on why the grid's dimensions are read from its copy. Every raise* function reports through the host and does not
- * return. */
+ * distrelax.cpp on why the grid's dimensions are read from its copy.
+ * Every raise* function reports through the host and does not return. */
 #ifndef DISTRELAX_ARGUMENTS_H
 #define DISTRELAX_ARGUMENTS_H
 
@@ -33,7 +33,7 @@ bool fitsInt32Count(const mxArray *array);
  * what was given. */
 [[noreturn]] void raiseForArray(ErrorKind kind, const mxArray *array);
 
-/* Destroys copy, a array the gateway made, and raises kind describing it:
+/* Destroys copy, an array the gateway made, and raises kind describing it:
  * nothing is left allocated by the refused call. */
 [[noreturn]] void raiseForCopy(ErrorKind kind, mxArray *copy);
 

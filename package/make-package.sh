@@ -24,9 +24,13 @@ pkg=$stage/$name
 sed -e "s/@VERSION@/$version/" -e "s/@DATE@/$date/" "$root/package/DESCRIPTION.in" > "$pkg/DESCRIPTION"
 cp "$root/LICENSE" "$pkg/COPYING"
 cp "$root/NEWS" "$root/package/INDEX" "$pkg/"
-tools=$(sed -n 's/^tool:[[:space:]]*//p' "$root/module.manifest")
-for tool in $(for t in $tools; do echo "$root/$t"; done) "$root"/examples/*.m; do
-  sed "s/@DISTRELAX_VERSION@/$version/g" "$tool" > "$pkg/inst/$(basename "$tool")"
+# The manifest's tools and the examples, with the release filled in.
+to_inst() { sed "s/@DISTRELAX_VERSION@/$version/g" "$1" > "$pkg/inst/$(basename "$1")"; }
+for tool in $(sed -n 's/^tool:[[:space:]]*//p' "$root/module.manifest"); do
+  to_inst "$root/$tool"
+done
+for example in "$root"/examples/*.m; do
+  to_inst "$example"
 done
 
 cp "$root/module.manifest" "$root/package/Makefile" "$pkg/src/"

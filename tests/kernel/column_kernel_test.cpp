@@ -13,6 +13,7 @@
 #include "case_table.h"
 #include "column_kernel.h"
 #include "distrelax_kernel.h"
+#include "every_path.h"
 #include "reference_sweep.h"
 
 namespace {
@@ -35,15 +36,7 @@ double canary()
     return v;
 }
 
-class ColumnKernelContract : public ::testing::TestWithParam<RelaxPath> {
-protected:
-    void SetUp() override
-    {
-        if (!relaxForcePath(GetParam()))
-            GTEST_SKIP() << relaxPathName(GetParam()) << " is not available on this CPU";
-    }
-    void TearDown() override { relaxForcePath(relaxPathPortable); }
-};
+class ColumnKernelContract : public EveryPathTest {};
 
 TEST_P(ColumnKernelContract, WritesOnlyTheInteriorOfItsColumns)
 {
@@ -84,11 +77,6 @@ TEST_P(ColumnKernelContract, WritesOnlyTheInteriorOfItsColumns)
             }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ColumnKernelContract,
-                         ::testing::Values(relaxPathPortable, relaxPathSse2, relaxPathAvx2,
-                                           relaxPathNeon),
-                         [](const ::testing::TestParamInfo<RelaxPath> &info) {
-                             return std::string(relaxPathName(info.param));
-                         });
+DISTRELAX_ON_EVERY_PATH(ColumnKernelContract);
 
 } // namespace

@@ -5,31 +5,29 @@
  * AVX2 over SSE2 over the portable path on x86. */
 #include <stdio.h>
 
-#include <initializer_list>
+#include <string>
 
 #include "distrelax_kernel.h"
 
 int main()
 {
+    /* The path the first call chose, before any path is forced. */
+    const RelaxPath chosen = relaxActivePath();
+    /* In order of speed, so the last one available is the fastest. */
     const RelaxPath paths[] = {relaxPathPortable, relaxPathSse2, relaxPathAvx2, relaxPathNeon};
-    const RelaxPath best = relaxActivePath();
-    printf("code paths tested on this machine:");
-    for (RelaxPath path : paths)
-        if (relaxForcePath(path))
-            printf(" %s", relaxPathName(path));
-    printf("; not available here:");
-    int missing = 0;
-    for (RelaxPath path : paths)
-        if (!relaxForcePath(path)) {
-            printf(" %s", relaxPathName(path));
-            ++missing;
-        }
-    printf("%s; chosen by default: %s\n", missing ? "" : " none", relaxPathName(best));
+    std::string tested, missing;
     RelaxPath fastest = relaxPathPortable;
-    for (RelaxPath path : {relaxPathSse2, relaxPathAvx2, relaxPathNeon})
-        if (relaxForcePath(path))
+    for (RelaxPath path : paths) {
+        if (relaxForcePath(path)) {
+            tested += std::string(" ") + relaxPathName(path);
             fastest = path;
-    if (best != fastest) {
+        } else {
+            missing += std::string(" ") + relaxPathName(path);
+        }
+    }
+    printf("code paths tested on this machine:%s; not available here:%s; chosen by default: %s\n",
+           tested.c_str(), missing.empty() ? " none" : missing.c_str(), relaxPathName(chosen));
+    if (chosen != fastest) {
         printf("FAIL the default path should be %s\n", relaxPathName(fastest));
         return 1;
     }

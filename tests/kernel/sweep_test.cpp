@@ -10,6 +10,7 @@
 
 #include "case_table.h"
 #include "distrelax_kernel.h"
+#include "every_path.h"
 #include "held_nodes.h"
 #include "reference_sweep.h"
 #include "sweep_plan.h"
@@ -241,16 +242,7 @@ TEST(RelaxGrid, SnapshotIsTheOnlyScratch)
 }
 
 /* Every code path the build has, forced in turn. */
-class EveryPath : public ::testing::TestWithParam<RelaxPath> {
-protected:
-    void SetUp() override
-    {
-        if (!relaxForcePath(GetParam()))
-            GTEST_SKIP() << relaxPathName(GetParam()) << " is not available on this CPU";
-        ASSERT_EQ(relaxActivePath(), GetParam());
-    }
-    void TearDown() override { relaxForcePath(relaxPathPortable); }
-};
+class EveryPath : public EveryPathTest {};
 
 /* The schedule relaxGrid takes for a case: what a test is written for. */
 SweepPlan planOf(const RelaxCase &c)
@@ -457,12 +449,7 @@ TEST_P(EveryPath, OneSidedGridsWithForeignNaNsMatchTranscription)
                 }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, EveryPath,
-                         ::testing::Values(relaxPathPortable, relaxPathSse2, relaxPathAvx2,
-                                           relaxPathNeon),
-                         [](const ::testing::TestParamInfo<RelaxPath> &info) {
-                             return std::string(relaxPathName(info.param));
-                         });
+DISTRELAX_ON_EVERY_PATH(EveryPath);
 
 TEST(RelaxPaths, BestPathIsChosenWhenNothingIsForced)
 {

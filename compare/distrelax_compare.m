@@ -56,7 +56,9 @@ function results = distrelax_compare (outdir, sizes)
       inner = false (n);
       inner(3:end-2, 3:end-2) = true;
       band = abs (exact) < 3 & inner;
-      near = next_to_interface (exact) & inner;
+      % The nodes next to the exact interface: a neighbour's sign differs.
+      [~, near] = distrelax_held (exact, 'interface');
+      near = near & inner;
       fprintf ('\n%s, %dx%d\n', shapes{s}, n, n);
       fprintf ('%-26s %10s %10s %10s %10s %10s\n', 'method', 'median ms', 'max err', ...
                'mean err', 'drift mean', 'drift max');
@@ -113,18 +115,6 @@ function [phi, exact] = distorted_shape (shape, n)
   scale = n / 201;
   weight = 0.3 + 2.5 * (1 + sin (col / (11 * scale)) .* cos (row / (17 * scale)));
   phi = exact .* weight;
-end
-
-% The nodes next to the exact interface: a neighbour lies on its other side.
-function near = next_to_interface (exact)
-  s = exact > 0;
-  near = false (size (s));
-  dr = s(1:end-1, :) ~= s(2:end, :);
-  dc = s(:, 1:end-1) ~= s(:, 2:end);
-  near(1:end-1, :) = near(1:end-1, :) | dr;
-  near(2:end, :) = near(2:end, :) | dr;
-  near(:, 1:end-1) = near(:, 1:end-1) | dc;
-  near(:, 2:end) = near(:, 2:end) | dc;
 end
 
 % The median of several timed runs (fewer on large grids), after one run

@@ -18,7 +18,16 @@ function [held, mask] = distrelax_held (varargin)
 %   See also DISTRELAX.
 
   if (nargin == 2 && ischar (varargin{2}) && strcmpi (varargin{2}, 'interface'))
-    mask = interface_mask (varargin{1});
+    phi = varargin{1};
+    if (~ isnumeric (phi) || ndims (phi) > 2)
+      error ('distrelax:badMask', 'PHI must be a numeric matrix; given a %s array.', class (phi));
+    end
+    held = interface_nodes (phi);
+    if (nargout > 1)
+      mask = false (size (phi));
+      mask(held) = true;
+    end
+    return;
   elseif (nargin == 1)
     mask = varargin{1};
     if (~ (islogical (mask) || isnumeric (mask)) || ndims (mask) > 2)
@@ -37,21 +46,42 @@ function [held, mask] = distrelax_held (varargin)
   held = reshape (sub2ind (size (mask), r, c), 1, []);
 end
 
-function mask = interface_mask (phi)
-  if (~ isnumeric (phi) || ndims (phi) > 2)
-    error ('distrelax:badMask', 'PHI must be a numeric matrix; given a %s array.', class (phi));
-  end
-  s = sign (double (phi));
-  mask = false (size (s));
-  if (isempty (s))
+% The interior nodes whose sign differs from the sign of one of their four
+% neighbours, as 1-based linear indices in sweep order (row by row). The
+% grid is passed over only to find where neighbouring signs differ, a byte
+% a node; everything after works on the short list of those places.
+function held = interface_nodes (phi)
+  [rows, cols] = size (phi);
+  held = zeros (1, 0);
+  if (rows < 3 || cols < 3)
     return;
   end
-  dr = s(1:end-1, :) ~= s(2:end, :);
-  dc = s(:, 1:end-1) ~= s(:, 2:end);
-  mask(1:end-1, :) = mask(1:end-1, :) | dr;
-  mask(2:end, :) = mask(2:end, :) | dr;
-  mask(:, 1:end-1) = mask(:, 1:end-1) | dc;
-  mask(:, 2:end) = mask(:, 2:end) | dc;
+  if (isreal (phi))
+    s = int8 (phi(:) > 0) - int8 (phi(:) < 0);
+  else
+    s = sign (double (phi(:)));
+  end
+  % Pairs of neighbours down a column (k, k+1) and along a row (k, k+rows)
+  % of different signs, as 0-based first positions.
+  down = find (s(1:end-1) ~= s(2:end)) - 1;
+  down = down(mod (down, rows) ~= rows - 1);        % not across two columns
+  across = find (s(1:end-rows) ~= s(rows+1:end)) - 1;
+  nodes = [down; down + 1; across; across + rows];
+  % A NaN has no sign: it differs from each of its neighbours, NaN or not.
+  nan = find (isnan (phi(:))) - 1;
+  if (~ isempty (nan))
+    at_top = mod (nan, rows) == 0;
+    at_bottom = mod (nan, rows) == rows - 1;
+    nodes = [nodes; nan; nan(~ at_top) - 1; nan(~ at_bottom) + 1; ...
+             nan(nan >= rows) - rows; nan(nan < rows * (cols - 1)) + rows];
+  end
+  i = mod (nodes, rows);
+  j = (nodes - i) / rows;
+  interior = i >= 1 & i <= rows - 2 & j >= 1 & j <= cols - 2;
+  key = unique (i(interior) * cols + j(interior));  % row by row, ascending
+  j = mod (key, cols);
+  i = (key - j) / cols;
+  held = reshape (i + j * rows + 1, 1, []);
 end
 
 function mask = drop_boundary (mask)

@@ -38,11 +38,13 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band)
            'PHI0 (input 1) must be a real full double matrix with at most 2 dimensions; given a %s %s array.', ...
            dims(1:end-1), class (phi0));
   end
-  % COUNT and [DT EPSILON] by the module's own rules, on an empty grid.
-  distrelax (zeros (0, 0), count, step_band);
-
-  [rows, cols] = size (phi0);
-  held = interface_nodes (phi0);
+  % COUNT and [DT EPSILON] are checked by the module, in the one call below.
+  rows = size (phi0, 1);
+  if (nargout > 1)
+    [held, held_mask] = distrelax_held (phi0, 'interface');
+  else
+    held = distrelax_held (phi0, 'interface');
+  end
   phi = phi0;
   if (~ isempty (held))
     % Central differences at those nodes only; every one is interior.
@@ -53,47 +55,4 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band)
     phi(held(ok)) = phi0(held(ok)) ./ norm(ok);
   end
   phi = distrelax (phi, count, step_band, held);
-  if (nargout > 1)
-    held_mask = false (rows, cols);
-    held_mask(held) = true;
-  end
-end
-
-% The interior nodes whose sign differs from one of their four neighbours'
-% signs, as 1-based linear indices in sweep order (row by row). The grid is
-% passed over only to find where neighbouring signs differ, as a few
-% comparisons of logical arrays; everything after works on the short list
-% of those places.
-function held = interface_nodes (phi)
-  [rows, cols] = size (phi);
-  held = zeros (1, 0);
-  if (rows < 3 || cols < 3)
-    return;
-  end
-  above = phi(:) > 0;
-  % Pairs of neighbours down a column (k, k+1) and along a row (k, k+rows)
-  % on different sides of the zero level set, as 0-based first positions.
-  down = find (xor (above(1:end-1), above(2:end))) - 1;
-  down = down(mod (down, rows) ~= rows - 1);        % not across two columns
-  across = find (xor (above(1:end-rows), above(rows+1:end))) - 1;
-  nodes = [down; down + 1; across; across + rows];
-  % A node of value 0 and a negative neighbour differ in sign too.
-  zero = find (phi(:) == 0) - 1;
-  if (~ isempty (zero))
-    around = [zero - 1, zero + 1, zero - rows, zero + rows];
-    valid = around >= 0 & around < rows * cols;
-    valid(:, 1) = valid(:, 1) & mod (zero, rows) ~= 0;
-    valid(:, 2) = valid(:, 2) & mod (zero, rows) ~= rows - 1;
-    pairs = [repmat(zero, 4, 1), around(:)];
-    pairs = pairs(valid(:), :);
-    negative = phi(pairs(:, 2) + 1) < 0;
-    nodes = [nodes; reshape(pairs(negative, :), [], 1)];
-  end
-  i = mod (nodes, rows);
-  j = (nodes - i) / rows;
-  interior = i >= 1 & i <= rows - 2 & j >= 1 & j <= cols - 2;
-  key = unique (i(interior) * cols + j(interior));  % row by row, ascending
-  j = mod (key, cols);
-  i = (key - j) / cols;
-  held = reshape (i + j * rows + 1, 1, []);
 end

@@ -4,9 +4,9 @@ function [failed, passed] = test_redistance (distdir)
   % cells of where it was and the mean error within 3 cells of it is below
   % 0.04 cells, both far below what free relaxation leaves. Its result is
   % that of the steps it names, done one by one; it holds exactly the
-  % nodes distrelax_held(PHI, 'interface') finds; it keeps a node whose
-  % gradient is zero or not finite; and it refuses bad calls with the
-  % module's identifiers.
+  % interior nodes whose sign differs from a neighbour's (a NaN's from
+  % every neighbour's); it keeps a node whose gradient is zero or not
+  % finite; and it refuses bad calls with the module's identifiers.
   addpath (distdir);
   [passed0, failed0] = check ();
 
@@ -45,17 +45,19 @@ function [failed, passed] = test_redistance (distdir)
                                                  name, band_mean, free_mean));
   end
 
-  % The steps, one by one: the mask of distrelax_held's interface rule,
-  % each of its interior nodes rescaled by central differences, held in
-  % sweep order.
+  % The steps, one by one: the interior nodes whose sign differs from a
+  % neighbour's, each rescaled by central differences, held in sweep order.
   rand ('seed', 3);
   for trial = 1:12
     m = 3 + floor (rand * 12);
     k = 3 + floor (rand * 12);
     phi0 = round (4 * randn (m, k)) / 2;       % exact zeros among them
+    if (trial > 8)
+      phi0(1 + floor (rand * numel (phi0))) = NaN;
+    end
     [got, mask] = distrelax_redistance (phi0, 3, [0.4 1.2]);
-    [held, want_mask] = distrelax_held (phi0, 'interface');
-    check (isequal (mask, want_mask & interior (m, k)), sprintf ('trial %d: the interface rule''s nodes', trial));
+    [held, want_mask] = interface_in_sweep_order (phi0);
+    check (isequal (mask, want_mask), sprintf ('trial %d: the interface rule''s nodes', trial));
     rescaled = phi0;
     for node = held
       gx = (phi0(node + m) - phi0(node - m)) / 2;
@@ -119,7 +121,19 @@ function near = next_to_interface (exact)
   near(:, 2:end) |= dc;
 end
 
-function m = interior (rows, cols)
-  m = false (rows, cols);
-  m(2:end-1, 2:end-1) = true;
+% The interface rule, node by node: an interior node whose sign differs
+% from one of its four neighbours' signs; listed row by row.
+function [held, mask] = interface_in_sweep_order (phi)
+  [m, k] = size (phi);
+  s = sign (phi);
+  mask = false (m, k);
+  held = zeros (1, 0);
+  for i = 2:m-1
+    for j = 2:k-1
+      if (any (s(i, j) != [s(i-1, j), s(i+1, j), s(i, j-1), s(i, j+1)]))
+        mask(i, j) = true;
+        held(end + 1) = i + (j - 1) * m;
+      end
+    end
+  end
 end

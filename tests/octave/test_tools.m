@@ -37,13 +37,21 @@ function [failed, passed] = test_tools (distdir, errors_header)
   check (any (mask(:)) && numel (held) == nnz (mask(2:end-1, 2:end-1)), 'interface mask listed without boundary');
   r = distrelax (3 * phi, 5, [0.5 1.5], held);
   check (isequal (r(held), 3 * phi(held)), 'every interface node held');
-  s = sign (phi);
-  near = false (size (phi));
-  near(1:end-1, :) |= s(1:end-1, :) != s(2:end, :);
-  near(2:end, :) |= s(1:end-1, :) != s(2:end, :);
-  near(:, 1:end-1) |= s(:, 1:end-1) != s(:, 2:end);
-  near(:, 2:end) |= s(:, 1:end-1) != s(:, 2:end);
-  check (isequal (mask, near), 'interface mask: nodes whose sign differs from a neighbour''s');
+  check (isequal (mask, sign_differs (phi)), 'interface mask: nodes whose sign differs from a neighbour''s');
+  % Exact zeros, NaNs (no sign: they differ from every neighbour, each
+  % other included) and sign changes on the boundary, which is never held.
+  grids = {[0 1 1 -1 0 2; 1 0 2 2 NaN 2; -1 -1 0 1 1 1; 2 2 NaN NaN 3 -3; 1 1 1 1 1 1], ...
+           [0 0 0 0 0 0; 0 0 0 0 0 0; 0 0 NaN NaN 0 0; 0 0 0 0 0 0; 0 0 0 0 0 -1]};
+  for k = 1:numel (grids)
+    phi = grids{k};
+    [held, mask] = distrelax_held (phi, 'interface');
+    inner = false (size (phi));
+    inner(2:end-1, 2:end-1) = true;
+    check (isequal (mask, sign_differs (phi) & inner), sprintf ('interface mask with zeros and NaNs, grid %d', k));
+    [c, r] = find (mask.');
+    check (isequal (held, reshape (sub2ind (size (phi), r, c), 1, [])), ...
+           sprintf ('interface list in sweep order, grid %d', k));
+  end
 
   % The release, from the one file that holds it, in what ver and help read.
   release = strtrim (fileread (fullfile (fileparts (fileparts (errors_header)), 'VERSION')));
@@ -58,4 +66,13 @@ function [failed, passed] = test_tools (distdir, errors_header)
   check (! isempty (strfind (out, ['distrelax ' release])), 'self-test names the release it checked');
 
   [failed, passed] = tally (passed0, failed0, '');
+end
+
+function near = sign_differs (phi)
+  s = sign (phi);
+  near = false (size (phi));
+  near(1:end-1, :) |= s(1:end-1, :) != s(2:end, :);
+  near(2:end, :) |= s(1:end-1, :) != s(2:end, :);
+  near(:, 1:end-1) |= s(:, 1:end-1) != s(:, 2:end);
+  near(:, 2:end) |= s(:, 1:end-1) != s(:, 2:end);
 end

@@ -5,10 +5,10 @@
 #include "standin.h"
 
 #include <stdint.h>
-
-#include <atomic>
 #include <stdlib.h>
 #include <string.h>
+
+#include <atomic>
 
 struct mxArray_tag {
     StandinClass cls;
@@ -217,7 +217,7 @@ STANDIN_API void standinFailAllocation(long n) { failCountdown = n; }
 
 STANDIN_API mxArray *mxDuplicateArray(const mxArray *in)
 {
-    /* An array with no storage has nothing to copy only when empty. */
+    /* An array with no storage can be copied only when it is empty. */
     if (!in || (!in->backed && elementCount(in) != 0) || injectFailure())
         return 0;
     mxArray *a = newArray();

@@ -46,7 +46,11 @@ function module = build_distrelax (outdir)
   release = strtrim (fileread (fullfile (root, 'VERSION')));
   sources = manifest.sources;
   tool_paths = manifest.tools;
-  linker_map = manifest.linker_map;
+  if (in_octave)
+    linker_map = manifest.octave_linker_map;
+  else
+    linker_map = manifest.linker_map;
+  end
   use_linker_map = in_octave && isunix () && ~ ismac ();
   needed = [{sources.path}, manifest.headers, tool_paths];
   if (use_linker_map)
@@ -68,7 +72,7 @@ function module = build_distrelax (outdir)
   cleanup = onCleanup (@() remove_folder (objdir));
   check_safe_path (objdir, 'the temporary folder');
 
-  flags = common_flags (manifest.flags, is32bit);
+  flags = common_flags (manifest.flags, is32bit, in_octave);
   include = ['-I' fullfile(root, 'kernel')];
   if (in_octave)
     check_octave_compiler ();
@@ -113,6 +117,7 @@ function manifest = read_manifest (root, family)
   manifest.headers = {};
   manifest.tools = {};
   manifest.linker_map = '';
+  manifest.octave_linker_map = '';
   paths = {};
   extra = {};
   for k = 1:numel (entries)
@@ -134,6 +139,8 @@ function manifest = read_manifest (root, family)
         manifest.tools{end+1} = fullfile (root, path);
       case 'linker-map'
         manifest.linker_map = fullfile (root, path);
+      case 'octave-linker-map'
+        manifest.octave_linker_map = fullfile (root, path);
       otherwise
         manifest.flags.(strrep (key, '-', '_')) = value;
     end
@@ -141,8 +148,13 @@ function manifest = read_manifest (root, family)
   manifest.sources = struct ('path', paths, 'flags', extra);
 end
 
-function flags = common_flags (named, is32bit)
+% In Octave also the flags that select Octave's names of the host
+% functions (host/host_functions.h).
+function flags = common_flags (named, is32bit, in_octave)
   flags = strjoin ({named.optimise, named.numeric, named.visibility, named.runtime}, ' ');
+  if (in_octave)
+    flags = [flags ' ' named.octave];
+  end
   if (~ ispc ())
     flags = [flags ' -fPIC'];
   end
@@ -262,7 +274,8 @@ function module = link_octave (objects, outdir, use_linker_map, linker_map)
   module = fullfile (outdir, ['distrelax.' mexext()]);
   args = [{'--mex', '-o', module}, objects];
   if (use_linker_map)
-    % mexFunction is the module's only global symbol.
+    % mexFunction and Octave's version marker are the module's only
+    % global symbols.
     args{end+1} = ['-Wl,--version-script=' linker_map];
   end
   [output, status] = quiet_mkoctfile (args);

@@ -1,127 +1,109 @@
-/* Compile-only: the gateway's own declarations of the host functions
- * (host/mex_api.h) against a real host's header, GNU Octave's mex.h. The
- * build fails where a parameter or return type differs in what the call
- * passes: the width of an integer (a signed and an unsigned integer of one
- * width are passed alike, and Octave's mwSize is signed where the
- * documented one is not), a pointer's constness, the number and order of
- * parameters, a variadic tail.
+/* Compile-only: the gateway's declarations of the host functions (the
+ * list in host/host_functions.h, as host/mex_api.h declares it for Octave)
+ * against a real host's header, GNU Octave's mex.h. The build fails where
+ * a parameter or return type differs in what the call passes: the width of
+ * an integer (a signed and an unsigned integer of one width are passed
+ * alike, and Octave's mwSize is signed where the documented one is not), a
+ * pointer's constness, the number and order of parameters, a variadic
+ * tail.
  *
- * The project's header is included under other names, so the two sets of
- * declarations can stand side by side. A function the project declares
- * but this file does not rename would be declared twice with C linkage and
- * different types, which also fails to compile. */
+ * Octave has declared its array type as "typedef void mxArray" (7.x) and
+ * as "struct mxArray", with a macro of that name (11.x); either is the
+ * host's array, and the project's opaque array is compared with it. The
+ * project's declarations are taken as function types inside a namespace,
+ * so they stand beside the host's without clashing.
+ *
+ * Built with DISTRELAX_CHECK_A_WRONG_DECLARATION, it also compares a
+ * declaration known to differ, and must fail to compile. */
 #include <mex.h>
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <type_traits>
 
-#define mxArray_tag project_mxArray_tag
-#define mxArray project_mxArray
-#define mwSize project_mwSize
-#define mxDuplicateArray project_mxDuplicateArray
-#define mxDestroyArray project_mxDestroyArray
-#define mxGetPr project_mxGetPr
-#define mxGetScalar project_mxGetScalar
-#define mxGetNumberOfElements project_mxGetNumberOfElements
-#define mxGetM project_mxGetM
-#define mxGetN project_mxGetN
-#define mxGetNumberOfDimensions project_mxGetNumberOfDimensions
-#define mxGetClassName project_mxGetClassName
-#define mxIsDouble project_mxIsDouble
-#define mxIsComplex project_mxIsComplex
-#define mxIsSparse project_mxIsSparse
-#define mxIsNumeric project_mxIsNumeric
-#define mxIsLogical project_mxIsLogical
-#define mxCalloc project_mxCalloc
-#define mxFree project_mxFree
-#define mexErrMsgIdAndTxt project_mexErrMsgIdAndTxt
-#include "mex_api.h"
-#undef mxArray_tag
+#include "host_functions.h"
+
+/* The host's array type, whichever way its header declares it. */
+typedef mxArray HostArray;
+#ifdef mxArray
 #undef mxArray
-#undef mwSize
-#undef mxDuplicateArray
-#undef mxDestroyArray
-#undef mxGetPr
-#undef mxGetScalar
-#undef mxGetNumberOfElements
-#undef mxGetM
-#undef mxGetN
-#undef mxGetNumberOfDimensions
-#undef mxGetClassName
-#undef mxIsDouble
-#undef mxIsComplex
-#undef mxIsSparse
-#undef mxIsNumeric
-#undef mxIsLogical
-#undef mxCalloc
-#undef mxFree
-#undef mexErrMsgIdAndTxt
+#endif
+
+namespace project {
+typedef struct mxArray_tag mxArray;
+typedef size_t mwSize;
+#define DISTRELAX_FUNCTION_TYPE(library, naming, type, name, parameters, arguments) \
+    typedef type name##_type parameters;
+DISTRELAX_HOST_FUNCTIONS(DISTRELAX_FUNCTION_TYPE)
+#undef DISTRELAX_FUNCTION_TYPE
+#if defined(DISTRELAX_CHECK_A_WRONG_DECLARATION)
+typedef int mxGetM_wrong_type(const mxArray *array);
+#endif
+} // namespace project
 
 namespace {
 
-/* How a type is passed: integers by width, the project's opaque array as
- * void (which is what Octave's mxArray is, so an array pointer and a void
- * pointer cannot be told apart on its side), everything else as itself. */
+/* How a type is passed: integers by width, either side's array as one
+ * marker, everything else as itself. */
 template <int bytes>
 struct IntegerOfWidth {};
+struct ArrayMarker {};
+
+template <class T>
+struct IsArray {
+    static const bool value = std::is_same<T, HostArray>::value
+                              || std::is_same<T, project::mxArray_tag>::value;
+};
 
 template <class T, bool integer = std::is_integral<T>::value && !std::is_const<T>::value
-                                  && !std::is_same<T, bool>::value>
+                                  && !std::is_same<T, bool>::value,
+          bool array = IsArray<T>::value>
 struct Passed {
     typedef T type;
 };
 template <class T>
-struct Passed<T, true> {
+struct Passed<T, true, false> {
     typedef IntegerOfWidth<sizeof(T)> type;
 };
-template <>
-struct Passed<project_mxArray_tag, false> {
-    typedef void type;
+template <class T, bool integer>
+struct Passed<T, integer, true> {
+    typedef ArrayMarker type;
 };
 template <class T>
-struct Passed<T *, false> {
+struct Passed<T *, false, false> {
     typedef typename Passed<T>::type *type;
 };
 template <class T>
-struct Passed<const T, false> {
+struct Passed<const T, false, false> {
     typedef const typename Passed<T>::type type;
 };
 template <class R, class... A>
-struct Passed<R(A...), false> {
+struct Passed<R(A...), false, false> {
     typedef typename Passed<R>::type type(typename Passed<A>::type...);
 };
 template <class R, class... A>
-struct Passed<R(A..., ...), false> {
+struct Passed<R(A..., ...), false, false> {
     typedef typename Passed<R>::type type(typename Passed<A>::type..., ...);
 };
 
 } // namespace
 
-#define SAME_AS_HOST(name)                                                              \
-    static_assert(std::is_same<Passed<decltype(project_##name)>::type,                  \
+#define SAME_AS_HOST(project_type, name)                                                \
+    static_assert(std::is_same<Passed<project::project_type>::type,                     \
                                Passed<decltype(::name)>::type>::value,                  \
-                  #name ": host/mex_api.h differs from the host's declaration")
+                  #name ": host/host_functions.h differs from the host's declaration")
+#define CHECK_ENTRY(library, naming, type, name, parameters, arguments) \
+    SAME_AS_HOST(name##_type, name);
+DISTRELAX_HOST_FUNCTIONS(CHECK_ENTRY)
+#if defined(DISTRELAX_CHECK_A_WRONG_DECLARATION)
+SAME_AS_HOST(mxGetM_wrong_type, mxGetM);
+#endif
 
-SAME_AS_HOST(mxDuplicateArray);
-SAME_AS_HOST(mxDestroyArray);
-SAME_AS_HOST(mxGetPr);
-SAME_AS_HOST(mxGetScalar);
-SAME_AS_HOST(mxGetNumberOfElements);
-SAME_AS_HOST(mxGetM);
-SAME_AS_HOST(mxGetN);
-SAME_AS_HOST(mxGetNumberOfDimensions);
-SAME_AS_HOST(mxGetClassName);
-SAME_AS_HOST(mxIsDouble);
-SAME_AS_HOST(mxIsComplex);
-SAME_AS_HOST(mxIsSparse);
-SAME_AS_HOST(mxIsNumeric);
-SAME_AS_HOST(mxIsLogical);
-SAME_AS_HOST(mxCalloc);
-SAME_AS_HOST(mxFree);
-SAME_AS_HOST(mexErrMsgIdAndTxt);
-/* The entry point the host calls. */
-static_assert(std::is_same<Passed<decltype(::mexFunction)>::type,
-                           void(IntegerOfWidth<sizeof(int)>, void **, IntegerOfWidth<sizeof(int)>,
-                                const void **)>::value,
+/* The entry point the host calls, as the gateway defines it. */
+namespace project {
+typedef void mexFunction_type(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
+}
+static_assert(std::is_same<Passed<project::mexFunction_type>::type,
+                           Passed<decltype(::mexFunction)>::type>::value,
               "mexFunction: the host declares another entry point");

@@ -1,9 +1,12 @@
 #!/bin/sh
-# A Windows module exports mexFunction alone, by name, and imports only
-# from the host's DLLs, the C runtime and KERNEL32.
-#   check_pe_module.sh OBJDUMP MODULE FORMAT   (FORMAT: pei-x86-64 or pei-i386)
+# A Windows module exports mexFunction alone, by name, imports only from
+# the host's DLLs, the C runtime and KERNEL32, and from the host's DLLs
+# exactly the functions of host/host_functions.h under MATLAB's names.
+#   check_pe_module.sh OBJDUMP MODULE FORMAT IMPORTS
+# FORMAT: pei-x86-64 or pei-i386; IMPORTS: the expected host imports,
+# "library symbol" a line.
 set -u
-objdump=$1 module=$2 format=$3
+objdump=$1 module=$2 format=$3 imports=$4
 fail=0
 say() { echo "$*"; }
 
@@ -26,6 +29,21 @@ for dll in $dlls; do
   esac
 done
 echo "$dlls" | grep -qx 'libmx.dll' || { say "FAIL does not import libmx.dll"; fail=1; }
+
+# Each host DLL's imports, by name, against the list.
+for library in libmx libmex; do
+  got=$(echo "$dump" | awk -v want="$library.dll" '
+    /DLL Name:/ { dll = tolower($NF); next }
+    /^$/ { dll = "" }
+    dll == want && $1 ~ /^[0-9a-f]+$/ && $2 ~ /^[0-9]+$/ { print $3 }' | sort -u)
+  want=$(awk -v lib="$library" '$1 == lib { print $2 }' "$imports" | sort -u)
+  if [ "$(echo $got)" != "$(echo $want)" ]; then
+    say "FAIL imports from $library.dll: $(echo $got)"
+    say "     want:                 $(echo $want)"; fail=1
+  else
+    say "ok   imports from $library.dll: $(echo $got)"
+  fi
+done
 
 # 32-bit: arithmetic in SSE2, never x87 (loads and stores of a double
 # return value in st(0) are the calling convention, not arithmetic).

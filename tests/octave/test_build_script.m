@@ -29,6 +29,7 @@ function [failed, passed] = test_build_script (root, workdir, casefile)
          ['compiles the manifest''s sources: ' strjoin(compiled, ' ')]);
   check (strcmp (module, fullfile (outdir, ['distrelax.' mexext()])), 'returns the module path');
   check (exist (module, 'file') == 3, 'the module is a loadable MEX file');
+  check (octave_module_exports (module), 'it exports mexFunction and the MEX version marker alone');
   tools = regexp (fileread (fullfile (root, 'module.manifest')), '(?m)^tool:\s*tools/(\S+)', 'tokens');
   for tool = tools
     check (exist (fullfile (outdir, tool{1}{1}), 'file') == 2, [tool{1}{1} ' copied beside the module']);

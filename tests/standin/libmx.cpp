@@ -4,6 +4,7 @@
  * are atomic, so modules may be called from several threads at once. */
 #include "standin.h"
 
+#include <limits.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -17,6 +18,7 @@ struct mxArray_tag {
     int backed;
     size_t ndims;
     size_t dims[8];
+    int dims700[8];  /* the dimensions as the 32-bit compatibility API gives them */
     size_t nzmax;    /* sparse only */
     void *real;
     void *imag;
@@ -84,6 +86,14 @@ void *allocateZeroed(size_t count, size_t size)
     return calloc(count ? count : 1, size);
 }
 
+/* Dimensions beyond int cannot be given by the 32-bit compatibility API;
+ * it is modelled with INT_MAX there. */
+void noteDims700(mxArray *a)
+{
+    for (size_t d = 0; d < a->ndims; ++d)
+        a->dims700[d] = a->dims[d] > (size_t)INT_MAX ? INT_MAX : (int)a->dims[d];
+}
+
 mxArray *newArray()
 {
     mxArray *a = (mxArray *)calloc(1, sizeof(mxArray));
@@ -137,6 +147,7 @@ STANDIN_API mxArray *standinCreateArray(StandinClass cls, int complex,
         a->dims[d] = (int)d < ndims ? dims[d] : 1;
     if (ndims == 0)
         a->dims[0] = a->dims[1] = 0;
+    noteDims700(a);
     size_t n = elementCount(a);
     a->real = allocateZeroed(n, elementBytes(cls));
     if (complex)
@@ -156,6 +167,7 @@ STANDIN_API mxArray *standinCreateSparse(StandinClass cls, int complex,
     a->ndims = 2;
     a->dims[0] = rows;
     a->dims[1] = cols;
+    noteDims700(a);
     a->nzmax = nzmax ? nzmax : 1;
     a->real = allocateZeroed(a->nzmax, elementBytes(cls));
     if (complex)
@@ -182,6 +194,7 @@ STANDIN_API mxArray *standinCreateUnbacked(size_t rows, size_t cols)
     a->ndims = 2;
     a->dims[0] = rows;
     a->dims[1] = cols;
+    noteDims700(a);
     return a;
 }
 
@@ -291,9 +304,28 @@ STANDIN_API size_t mxGetN(const mxArray *a)
     return n;
 }
 
-STANDIN_API size_t mxGetNumberOfDimensions(const mxArray *a)
+/* MATLAB's libmx exports the functions whose sizes changed in MATLAB 7.3
+ * only under suffixed names, with these types: _730 for the default API,
+ * _700 for the 32-bit compatibility API. There is no plain name, so a
+ * module that imports one does not load here, as it would not in MATLAB. */
+STANDIN_API size_t mxGetNumberOfDimensions_730(const mxArray *a)
 {
     return a->ndims;
+}
+
+STANDIN_API int mxGetNumberOfDimensions_700(const mxArray *a)
+{
+    return (int)a->ndims;
+}
+
+STANDIN_API const size_t *mxGetDimensions_730(const mxArray *a)
+{
+    return a->dims;
+}
+
+STANDIN_API const int *mxGetDimensions_700(const mxArray *a)
+{
+    return a->dims700;
 }
 
 STANDIN_API const char *mxGetClassName(const mxArray *a)

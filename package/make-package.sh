@@ -32,6 +32,11 @@ done
 for example in "$root"/examples/*.m; do
   to_inst "$example"
 done
+# What ver and help read of the installed folder; the date as ver writes
+# it, 23-Dec-2026.
+day=$(echo "$date" | awk -F- '{ split("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec", m, " "); printf "%s-%s-%s", $3, m[$2 + 0], $1 }')
+sed -e "s/@DISTRELAX_VERSION@/$version/" -e "s/@DISTRELAX_RELEASE_DAY@/$day/" \
+  "$root/package/Contents.m.in" > "$pkg/inst/Contents.m"
 
 cp "$root/module.manifest" "$root/package/Makefile" "$pkg/src/"
 for file in $(sed -n 's/^[a-z0-9-]*\(source\|header\|linker-map\):[[:space:]]*\([^[:space:]]*\).*/\2/p' "$root/module.manifest"); do

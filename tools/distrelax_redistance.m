@@ -56,3 +56,34 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band)
   end
   phi = distrelax (phi, count, step_band, held);
 end
+
+%!test
+%! % A distorted circle: the interface nodes are rescaled, then held, and
+%! % the band away from the interface becomes a distance.
+%! [x, y] = meshgrid (1:61);
+%! d = sqrt ((x - 31).^2 + (y - 31).^2) - 18;
+%! phi0 = 3 * d;
+%! [phi, mask] = distrelax_redistance (phi0, 60, [0.5 1.5]);
+%! assert (any (mask(:)));
+%! assert (sign (phi(mask)), sign (phi0(mask)));
+%! % Rescaled by central differences: close to the distance itself.
+%! assert (max (abs (phi(mask) - d(mask))), 0, 0.05);
+%! band = abs (d) < 5 & ! mask;
+%! assert (max (abs (phi(band) - d(band))), 0, 0.5);
+%!test
+%! % A distance already: the interface nodes keep their value.
+%! [~, row] = meshgrid (1:9, 1:8);
+%! phi0 = row - 4.5;
+%! [phi, mask] = distrelax_redistance (phi0, 10, [0.5 1.5]);
+%! assert (phi, phi0);
+%! % Rows 4 and 5 (-0.5 and 0.5) of the interior columns 2 to 8.
+%! assert (find (mask)', [12 13 20 21 28 29 36 37 44 45 52 53 60 61]);
+%!test
+%! % A node whose central gradient is zero keeps its value.
+%! phi0 = ones (5);
+%! phi0(3, 3) = -1;
+%! phi = distrelax_redistance (phi0, 0, [0.5 1.5]);
+%! assert (phi(3, 3), -1);
+%!error id=distrelax:tooFewInputs distrelax_redistance (ones (3), 1)
+%!error id=distrelax:badGrid distrelax_redistance (ones (3, 3, 2), 1, [0.5 1.5])
+%!error id=distrelax:badCount distrelax_redistance (ones (3), {}, [0.5 1.5])

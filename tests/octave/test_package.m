@@ -28,7 +28,8 @@ function [failed, passed] = test_package (archive, root, casefile, workdir)
   news = fileread (fullfile (top, 'NEWS'));
   check (! isempty (strfind (news, ['distrelax ' release])), 'NEWS names the release');
   for f = {'COPYING', 'inst/distrelax.m', 'inst/distrelax_held.m', 'inst/distrelax_selftest.m', ...
-           'src/Makefile', 'src/module.manifest'}
+           'inst/distrelax_redistance.m', 'inst/Contents.m', 'src/Makefile', 'src/module.manifest', ...
+           'src/host/distrelax-octave.map', 'src/host/host_functions.h'}
     check (exist (fullfile (top, f{1}), 'file') == 2, ['the package has ' f{1}]);
   end
   % What its Makefile compiles here, and what it would on a 64-bit ARM host
@@ -63,13 +64,15 @@ function [failed, passed] = test_package (archive, root, casefile, workdir)
   module = which ('distrelax');
   check (strncmp (module, prefix, numel (prefix)) && ! isempty (regexp (module, '\.mex$', 'once')), ...
          ['the installed module is loaded: ' module]);
+  check (octave_module_exports (module), 'it exports mexFunction and the MEX version marker alone');
   help_text = evalc ('help distrelax');
   check (! isempty (strfind (help_text, 'PHI = DISTRELAX(PHI0, COUNT, [DT EPSILON])')), 'help distrelax');
 
   test_module (fileparts (module), casefile);
+  test_tools (fileparts (module), fullfile (root, 'host', 'errors.h'));
   out = evalc ('ok = distrelax_selftest ();');
   check (ok && ! isempty (strfind (out, ['distrelax ' release])), 'the self-test passes and names the release');
-  for name = {'distrelax', 'distrelax_held'}
+  for name = {'distrelax', 'distrelax_held', 'distrelax_redistance'}
     [ran, total] = test (name{1}, 'quiet');
     check (total > 0 && ran == total, sprintf ('test %s: %d of %d', name{1}, ran, total));
   end
@@ -88,7 +91,9 @@ function [failed, passed] = test_package (archive, root, casefile, workdir)
   [status, text] = system (sprintf ('CXX=distrelax-no-such-compiler "%s" --norc --no-history --eval "%s" 2>&1', ...
                                     octave, script));
   check (status != 0, 'no compiler: pkg install fails');
-  check (! isempty (strfind (text, 'apt-get install g++ liboctave-dev')), 'no compiler: the message says what to install');
+  check (! isempty (strfind (text, 'apt-get install g++ octave-dev')) ...
+         && ! isempty (strfind (text, 'apt-get install g++ liboctave-dev')), ...
+         'no compiler: the message says what to install, on current and older releases');
 
   [failed, passed] = tally (passed0, failed0, 'package: ');
 end

@@ -5,6 +5,8 @@
 #   make bench  the kernel benchmark
 #   make compare  distrelax against the alternatives in Octave
 #   make dist   the release bundle and the Octave package
+#   make octave-versions  the package and the bundle's module in Octave 9
+#               and 11 (Debian 13 and forky systems); part of make test
 # Missing Debian packages are installed when run as root; otherwise the
 # exact command is printed.
 
@@ -20,7 +22,7 @@ ENSURE    := sh cmake/ensure-packages.sh
 CTEST     := ctest --output-on-failure -j $(JOBS)
 OCTAVE    := octave-cli --norc --no-history --no-window-system
 
-.PHONY: all native windows arm64 clang sanitize test demo bench compare dist clean
+.PHONY: all native windows arm64 clang sanitize test octave-versions demo bench compare dist clean
 
 all: native
 
@@ -91,6 +93,17 @@ test: native windows arm64 clang sanitize
 	@for dir in $(BUILD) $(addprefix $(BUILD)/,$(ARM64_TOOLCHAINS)); do \
 	  (cd $$dir && ctest -R kernel_paths_listed -V 2>/dev/null | sed -n "s|.*code paths|$$dir: code paths|p"); \
 	done
+	$(MAKE) --no-print-directory octave-versions
+
+# Octave 9.x and 11.x, in minimal Debian 13 and forky systems made with
+# debootstrap on the first run and kept in OCTAVE_SYSTEMS, outside the
+# clone, for the next: the package installed as users install it and the
+# bundle's prebuilt module. Needs root.
+OCTAVE_SYSTEMS ?= /var/cache/distrelax/systems
+octave-versions: dist
+	@$(ENSURE) systems
+	sh tests/octave_versions/run_matrix.sh . $(BUILD)/distrelax-$(VERSION).tar.gz \
+	  $(BUILD)/distrelax-$(VERSION)-bundle.tar.gz $(CASES) $(OCTAVE_SYSTEMS)
 
 demo: native
 	@$(ENSURE) pictures

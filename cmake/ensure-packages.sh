@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages a make target needs, when they are missing.
 # As root it runs apt-get itself; otherwise it prints the exact command and
-# fails.    ensure-packages.sh GROUP...   (core octave pictures windows arm64 bench compare check)
+# fails.    ensure-packages.sh GROUP...   (core octave pictures windows arm64 bench compare check systems)
 set -eu
 
 packages_for() {
@@ -17,6 +17,8 @@ packages_for() {
     # What make compare runs distrelax against (called, never read).
     compare) echo "octave-level-set octave-image" ;;
     check) echo "clang libclang-rt-14-dev valgrind" ;;
+    # Minimal Debian systems with other Octave releases.
+    systems) echo "debootstrap" ;;
     *) echo "ensure-packages.sh: unknown group $1" >&2; exit 2 ;;
   esac
 }

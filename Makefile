@@ -2,6 +2,7 @@
 #   make demo   build the Octave module and run the reinitialisation demo
 #   make test   build every module (Linux, Octave, 64- and 32-bit Windows,
 #               64-bit ARM with GCC and clang) and run the whole test suite
+#   make check  the native build and its tests alone, for everyday work
 #   make bench  the kernel benchmark
 #   make compare  distrelax against the alternatives in Octave
 #   make dist   the release bundle and the Octave package
@@ -22,7 +23,7 @@ ENSURE    := sh cmake/ensure-packages.sh
 CTEST     := ctest --output-on-failure -j $(JOBS)
 OCTAVE    := octave-cli --norc --no-history --no-window-system
 
-.PHONY: all native windows arm64 clang sanitize test octave-versions demo bench compare dist clean
+.PHONY: all native check windows arm64 clang sanitize test octave-versions demo bench compare dist clean
 
 all: native
 
@@ -30,6 +31,12 @@ native:
 	@$(ENSURE) core octave
 	cmake -S . -B $(BUILD) -DDISTRELAX_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Everyday work: the native modules and their tests (kernel, stand-in
+# host, Octave 7.3), without Wine, the cross builds, the sanitizers or the
+# other Octave versions.
+check: native
+	cd $(BUILD) && $(CTEST)
 
 windows: native
 	@$(ENSURE) windows

@@ -1,4 +1,4 @@
-function module = build_distrelax (outdir)
+function module = build_distrelax (outdir, machine)
 %BUILD_DISTRELAX  Build the DISTRELAX module from source for this host.
 %   BUILD_DISTRELAX compiles the module with the MEX compiler of the MATLAB
 %   or GNU Octave it runs in and writes distrelax.<mexext>, the help text
@@ -20,6 +20,12 @@ function module = build_distrelax (outdir)
 %   picks one at run time; on 64-bit ARM (maca64, ARM Linux) the NEON
 %   variant is compiled and used.
 %
+%   PLAN = BUILD_DISTRELAX('-plan', MACHINE) compiles nothing and returns
+%   what a build for the machine name MACHINE (x86_64, i686, aarch64,
+%   GLNXA64, ...) would compile: PLAN.sources, the source files relative to
+%   this folder, sorted, and PLAN.family_flags, the flags of its processor
+%   family and word size.
+%
 %   Errors: build_distrelax:missingFile (a source is not where this file
 %   expects it), build_distrelax:badOutdir, build_distrelax:unsafePath (a
 %   folder name holds a character the compiler's shell would interpret),
@@ -27,6 +33,12 @@ function module = build_distrelax (outdir)
 %   build_distrelax:compileFailed.
 
   root = fileparts (mfilename ('fullpath'));
+  if (nargin == 2 && ischar (outdir) && strcmp (outdir, '-plan'))
+    manifest = read_manifest (root, machine);
+    sources = strrep ({manifest.sources.path}, [root filesep], '');
+    module = struct ('sources', {sort(sources)}, 'family_flags', manifest.family_flags);
+    return;
+  end
   if (nargin < 1)
     outdir = fullfile (root, 'build', mexext ());
   end
@@ -37,12 +49,8 @@ function module = build_distrelax (outdir)
   end
 
   in_octave = exist ('OCTAVE_VERSION', 'builtin') ~= 0;
-  [~, maxsize] = computer ();
-  is32bit = maxsize < 2^32;
-  family = host_family (in_octave);
-
   check_files_present ({fullfile(root, 'module.manifest'), fullfile(root, 'VERSION')});
-  manifest = read_manifest (root, family);
+  manifest = read_manifest (root, machine_name (in_octave));
   release = strtrim (fileread (fullfile (root, 'VERSION')));
   sources = manifest.sources;
   tool_paths = manifest.tools;
@@ -72,7 +80,7 @@ function module = build_distrelax (outdir)
   cleanup = onCleanup (@() remove_folder (objdir));
   check_safe_path (objdir, 'the temporary folder');
 
-  flags = common_flags (manifest.flags, is32bit, in_octave);
+  flags = common_flags (manifest, in_octave);
   include = ['-I' fullfile(root, 'kernel')];
   if (in_octave)
     check_octave_compiler ();
@@ -107,10 +115,12 @@ function module = build_distrelax (outdir)
   fprintf ('Wrote %s\nNext: addpath(''%s''); distrelax_selftest\n', module, outdir);
 end
 
-% module.manifest: "key: value" lines. The sources this processor family
-% compiles, each with its own extra flags; the flag sets by name; the
-% headers, the tools and the linker map, as full paths.
-function manifest = read_manifest (root, family)
+% module.manifest: "key: value" lines. The sources the machine's processor
+% family compiles, each with its own extra flags, and the flags of its
+% family and word size (none for a machine the manifest does not list);
+% the flag sets by name; the headers, the tools and the linker maps, as
+% full paths.
+function manifest = read_manifest (root, machine)
   text = fileread (fullfile (root, 'module.manifest'));
   entries = regexp (text, '(?m)^([a-z0-9-]+):[ \t]*([^\r\n]*)', 'tokens');
   manifest.flags = struct ();
@@ -118,6 +128,16 @@ function manifest = read_manifest (root, family)
   manifest.tools = {};
   manifest.linker_map = '';
   manifest.octave_linker_map = '';
+  family = '';
+  bits = '';
+  for k = 1:numel (entries)
+    fields = strsplit (strtrim (entries{k}{2}));
+    if (strcmp (entries{k}{1}, 'machine') && numel (fields) == 3 && strcmp (fields{1}, machine))
+      family = fields{2};
+      bits = fields{3};
+    end
+  end
+  manifest.family_flags = '';
   paths = {};
   extra = {};
   for k = 1:numel (entries)
@@ -128,11 +148,7 @@ function manifest = read_manifest (root, family)
       case 'source'
         paths{end+1} = fullfile (root, path);
         extra{end+1} = '';
-      case {'x86-source', 'arm64-source'}
-        if (strcmp (key, [family '-source']))
-          paths{end+1} = fullfile (root, path);
-          extra{end+1} = strtrim (rest);
-        end
+      case 'machine'
       case 'header'
         manifest.headers{end+1} = fullfile (root, path);
       case 'tool'
@@ -142,7 +158,14 @@ function manifest = read_manifest (root, family)
       case 'octave-linker-map'
         manifest.octave_linker_map = fullfile (root, path);
       otherwise
-        manifest.flags.(strrep (key, '-', '_')) = value;
+        if (~ isempty (family) && strcmp (key, [family '-source']))
+          paths{end+1} = fullfile (root, path);
+          extra{end+1} = strtrim (rest);
+        elseif (~ isempty (family) && strcmp (key, ['flags-' family '-' bits]))
+          manifest.family_flags = value;
+        elseif (isempty (regexp (key, '-source$', 'once')) && isempty (regexp (key, '^flags-', 'once')))
+          manifest.flags.(strrep (key, '-', '_')) = value;
+        end
     end
   end
   manifest.sources = struct ('path', paths, 'flags', extra);
@@ -150,7 +173,8 @@ end
 
 % In Octave also the flags that select Octave's names of the host
 % functions (host/host_functions.h).
-function flags = common_flags (named, is32bit, in_octave)
+function flags = common_flags (manifest, in_octave)
+  named = manifest.flags;
   flags = strjoin ({named.optimise, named.numeric, named.visibility, named.runtime}, ' ');
   if (in_octave)
     flags = [flags ' ' named.octave];
@@ -158,8 +182,8 @@ function flags = common_flags (named, is32bit, in_octave)
   if (~ ispc ())
     flags = [flags ' -fPIC'];
   end
-  if (is32bit)
-    flags = [flags ' ' named.x86_32];
+  if (~ isempty (manifest.family_flags))
+    flags = [flags ' ' manifest.family_flags];
   end
 end
 
@@ -174,21 +198,13 @@ function copy_tool (from, to, release)
   fclose (fid);
 end
 
-% 'x86', 'arm64' (Apple Silicon, ARM Linux) or '' for any other processor,
-% which builds the portable path alone.
-function family = host_family (in_octave)
-  arch = computer ();
-  family = '';
+% The machine name the manifest's "machine:" lines are looked up by: the
+% first part of Octave's host type (x86_64-pc-linux-gnu), or MATLAB's
+% computer() (GLNXA64, PCWIN64, MACA64, ...).
+function name = machine_name (in_octave)
+  name = computer ();
   if (in_octave)
-    if (~ isempty (regexp (arch, '^(x86_64|i[3-6]86)', 'once')))
-      family = 'x86';
-    elseif (~ isempty (regexp (arch, '^(aarch64|arm64)', 'once')))
-      family = 'arm64';
-    end
-  elseif (any (strcmp (arch, {'GLNXA64', 'PCWIN64', 'PCWIN', 'MACI64'})))
-    family = 'x86';
-  elseif (any (strcmp (arch, {'MACA64', 'GLNXAA64'})))
-    family = 'arm64';
+    name = strtok (name, '-');
   end
 end
 

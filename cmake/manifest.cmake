@@ -4,13 +4,18 @@
 #   DISTRELAX_X86_SOURCES     every "x86-source:" path; its flags in
 #                             DISTRELAX_SOURCE_FLAGS_<path with / as _>
 #   DISTRELAX_HEADERS, DISTRELAX_TOOLS, DISTRELAX_LINKER_MAP
-# and re-runs CMake whenever the manifest changes; also the target's
-# processor family, DISTRELAX_FAMILY.
+#   DISTRELAX_MACHINES        every "machine:" line, "NAME FAMILY BITS"
+# and re-runs CMake whenever the manifest changes; also, for the target's
+# processor, DISTRELAX_FAMILY, DISTRELAX_BITS, DISTRELAX_TARGET_SOURCES and
+# DISTRELAX_FAMILY_FLAGS. In script mode (cmake -P) only the functions and
+# lists are defined: see cmake/plan_for_machine.cmake.
 set(DISTRELAX_MANIFEST "${CMAKE_CURRENT_LIST_DIR}/../module.manifest")
 get_filename_component(DISTRELAX_MANIFEST "${DISTRELAX_MANIFEST}" ABSOLUTE)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${DISTRELAX_MANIFEST}")
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${DISTRELAX_MANIFEST}")
+endif()
 file(STRINGS "${DISTRELAX_MANIFEST}" manifest_lines REGEX "^[a-z0-9-]+:")
-foreach(kind SOURCES X86_SOURCES ARM64_SOURCES HEADERS TOOLS)
+foreach(kind SOURCES X86_SOURCES ARM64_SOURCES HEADERS TOOLS MACHINES)
   set(DISTRELAX_${kind})
 endforeach()
 foreach(line IN LISTS manifest_lines)
@@ -32,6 +37,9 @@ foreach(line IN LISTS manifest_lines)
     list(APPEND DISTRELAX_TOOLS ${words})
   elseif(key STREQUAL "linker-map")
     set(DISTRELAX_LINKER_MAP ${words})
+  elseif(key STREQUAL "machine")
+    string(JOIN " " entry ${words})
+    list(APPEND DISTRELAX_MACHINES "${entry}")
   else()
     string(REPLACE "-" "_" var "${key}")
     string(TOUPPER "${var}" var)
@@ -41,8 +49,10 @@ endforeach()
 
 # The version, from the one file that holds it.
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../VERSION" DISTRELAX_VERSION LIMIT_COUNT 1)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/../VERSION"
-             "${CMAKE_CURRENT_LIST_DIR}/../NEWS")
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/../VERSION"
+               "${CMAKE_CURRENT_LIST_DIR}/../NEWS")
+endif()
 # Its release date, the one NEWS gives it, also as MATLAB's ver writes it.
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../NEWS" news_heading
      REGEX "distrelax ${DISTRELAX_VERSION} \\([0-9]+-[0-9]+-[0-9]+\\)" LIMIT_COUNT 1)
@@ -55,27 +65,52 @@ math(EXPR month_index "${CMAKE_MATCH_2} - 1")
 list(GET month_names ${month_index} month_name)
 set(DISTRELAX_RELEASE_DAY "${CMAKE_MATCH_3}-${month_name}-${CMAKE_MATCH_1}")
 
-# The target's processor family, the one decision every part of the build
-# takes it from: x86, arm64, or empty for any other (the portable path
-# alone).
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86|x86)$")
-  set(DISTRELAX_FAMILY x86)
-elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
-  set(DISTRELAX_FAMILY arm64)
-else()
-  set(DISTRELAX_FAMILY "")
+# A machine name's family and word size, from the manifest's machine
+# lines; an unlisted name has no family (empty).
+function(distrelax_machine name family_out bits_out)
+  set(family "")
+  set(bits "")
+  foreach(entry IN LISTS DISTRELAX_MACHINES)
+    string(REPLACE " " ";" fields "${entry}")
+    list(GET fields 0 machine)
+    if(machine STREQUAL name)
+      list(GET fields 1 family)
+      list(GET fields 2 bits)
+      break()
+    endif()
+  endforeach()
+  set(${family_out} "${family}" PARENT_SCOPE)
+  set(${bits_out} "${bits}" PARENT_SCOPE)
+endfunction()
+
+# What a machine compiles: its sources (common, then its family's) as
+# paths relative to the tree, and the flags of its family and word size.
+function(distrelax_plan_for machine sources_out flags_out)
+  distrelax_machine("${machine}" family bits)
+  set(sources ${DISTRELAX_SOURCES})
+  set(flags)
+  if(family)
+    string(TOUPPER "${family}" upper)
+    list(APPEND sources ${DISTRELAX_${upper}_SOURCES})
+    string(TOUPPER "FLAGS_${family}_${bits}" key)
+    set(flags ${DISTRELAX_MANIFEST_${key}})
+  endif()
+  set(${sources_out} ${sources} PARENT_SCOPE)
+  set(${flags_out} ${flags} PARENT_SCOPE)
+endfunction()
+
+# The target's processor family and its flags, the one decision every part
+# of the build takes them from.
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  distrelax_machine("${CMAKE_SYSTEM_PROCESSOR}" DISTRELAX_FAMILY DISTRELAX_BITS)
+  distrelax_plan_for("${CMAKE_SYSTEM_PROCESSOR}" DISTRELAX_TARGET_SOURCES DISTRELAX_FAMILY_FLAGS)
 endif()
 
 # The sources of one top-level folder (kernel or host) that this target's
 # processor compiles, as paths relative to that folder.
 function(distrelax_sources_in folder out)
-  set(family_sources)
-  if(DISTRELAX_FAMILY)
-    string(TOUPPER "${DISTRELAX_FAMILY}" family)
-    set(family_sources ${DISTRELAX_${family}_SOURCES})
-  endif()
   set(result)
-  foreach(path IN LISTS DISTRELAX_SOURCES family_sources)
+  foreach(path IN LISTS DISTRELAX_TARGET_SOURCES)
     if(path MATCHES "^${folder}/(.*)$")
       list(APPEND result "${CMAKE_MATCH_1}")
       string(REPLACE "/" "_" flag_key "${path}")

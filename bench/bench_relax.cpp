@@ -141,9 +141,7 @@ void floorBenchmark(benchmark::State &state, Shape s, bool copy)
     for (size_t k = 0; k < n; ++k)
         in[k] = 1.0 + (double)(k % 97);
     /* Whether the CPU has AVX, asked without changing the path in use. */
-    const RelaxPath inUse = relaxActivePath();
-    const bool avx = relaxForcePath(relaxPathAvx2) != 0;
-    relaxForcePath(inUse);
+    const bool avx = relaxPathAvailable(relaxPathAvx2) != 0;
     double best = HUGE_VAL;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();

@@ -18,23 +18,19 @@
 
 #include <stdint.h>
 
+#include "code_paths.h"
 #include "node_update.h"
 
 typedef void (*ColumnKernel)(const double *src, double *dst, int32_t rows,
                              int32_t columns, const NodeParams *params);
 
-void relaxColumnsPortable(const double *src, double *dst, int32_t rows,
+/* One per code path (code_paths.h), each in its own file; only the
+ * builds of its family compile and refer to it. */
+#define DISTRELAX_DECLARE_COLUMN_KERNEL(id, name, family, availability) \
+    void relaxColumns##id(const double *src, double *dst, int32_t rows,   \
                           int32_t columns, const NodeParams *params);
-#if defined(__x86_64__) || defined(__i386__)
-void relaxColumnsSse2(const double *src, double *dst, int32_t rows,
-                      int32_t columns, const NodeParams *params);
-void relaxColumnsAvx2(const double *src, double *dst, int32_t rows,
-                      int32_t columns, const NodeParams *params);
-#endif
-#if defined(__aarch64__)
-void relaxColumnsNeon(const double *src, double *dst, int32_t rows,
-                      int32_t columns, const NodeParams *params);
-#endif
+DISTRELAX_CODE_PATHS(DISTRELAX_DECLARE_COLUMN_KERNEL)
+#undef DISTRELAX_DECLARE_COLUMN_KERNEL
 
 /* The kernel of the active path (dispatch.cpp). */
 ColumnKernel activeColumnKernel();

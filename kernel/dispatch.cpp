@@ -1,7 +1,7 @@
-/* Choice of the column kernel. The portable kernel is installed first; a
- * faster one replaces it only when the CPU and the operating system are
- * both found to support it (on x86, AVX2 over SSE2; on 64-bit ARM, NEON).
- * The choice is made once, at first use. */
+/* Choice of the column kernel, from the table of code paths
+ * (code_paths.h): the first path, fastest first, that the build has and
+ * the CPU and the operating system are found to support. The choice is
+ * made once, at first use. */
 #include "distrelax_kernel.h"
 #include "column_kernel.h"
 
@@ -9,7 +9,6 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
-#define DISTRELAX_X86 1
 #endif
 
 namespace {
@@ -17,7 +16,13 @@ namespace {
 /* -1: not chosen yet; otherwise a RelaxPath. */
 std::atomic<int> activePath(-1);
 
-#if DISTRELAX_X86
+/* The path is part of every CPU of the family its build is for. */
+bool everyCpuOfTheFamily()
+{
+    return true;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
 bool cpuHasSse2()
 {
     unsigned eax, ebx, ecx, edx;
@@ -45,35 +50,38 @@ bool cpuHasAvx2()
 }
 #endif
 
-bool pathSupported(RelaxPath path)
+struct CodePath {
+    const char *name;
+    bool (*available)(); /* null when the build lacks the path */
+    ColumnKernel kernel; /* null when the build lacks the path */
+};
+
+const CodePath codePaths[] = {
+#define DISTRELAX_PATH_ROW(id, name, family, availability) \
+    {name, DISTRELAX_IN_BUILD_##family(availability), DISTRELAX_IN_BUILD_##family(relaxColumns##id)},
+    DISTRELAX_CODE_PATHS(DISTRELAX_PATH_ROW)
+#undef DISTRELAX_PATH_ROW
+};
+static_assert(sizeof codePaths / sizeof codePaths[0] == relaxPathCount,
+              "one row for every RelaxPath");
+
+bool isPath(RelaxPath path)
 {
-    switch (path) {
-    case relaxPathPortable:
-        return true;
-#if DISTRELAX_X86
-    case relaxPathSse2:
-        return cpuHasSse2();
-    case relaxPathAvx2:
-        return cpuHasAvx2();
-#endif
-#if defined(__aarch64__)
-    case relaxPathNeon:
-        return true; /* every AArch64 CPU has it */
-#endif
-    default:
-        return false;
-    }
+    return path >= 0 && path < relaxPathCount;
 }
 
+bool pathSupported(RelaxPath path)
+{
+    return isPath(path) && codePaths[path].kernel && codePaths[path].available();
+}
+
+/* The portable path is in the table and always available. */
 RelaxPath bestPath()
 {
-    if (pathSupported(relaxPathNeon))
-        return relaxPathNeon;
-    if (pathSupported(relaxPathAvx2))
-        return relaxPathAvx2;
-    if (pathSupported(relaxPathSse2))
-        return relaxPathSse2;
-    return relaxPathPortable;
+    int path = 0;
+    while (!pathSupported((RelaxPath)path))
+        ++path;
+    return (RelaxPath)path;
 }
 
 } // namespace
@@ -88,6 +96,11 @@ RelaxPath relaxActivePath(void)
     return (RelaxPath)path;
 }
 
+int relaxPathAvailable(RelaxPath path)
+{
+    return pathSupported(path);
+}
+
 int relaxForcePath(RelaxPath path)
 {
     if (!pathSupported(path))
@@ -98,33 +111,10 @@ int relaxForcePath(RelaxPath path)
 
 const char *relaxPathName(RelaxPath path)
 {
-    switch (path) {
-    case relaxPathPortable:
-        return "portable";
-    case relaxPathSse2:
-        return "sse2";
-    case relaxPathAvx2:
-        return "avx2";
-    case relaxPathNeon:
-        return "neon";
-    }
-    return "unknown";
+    return isPath(path) ? codePaths[path].name : "unknown";
 }
 
 ColumnKernel activeColumnKernel()
 {
-    switch (relaxActivePath()) {
-#if DISTRELAX_X86
-    case relaxPathSse2:
-        return relaxColumnsSse2;
-    case relaxPathAvx2:
-        return relaxColumnsAvx2;
-#endif
-#if defined(__aarch64__)
-    case relaxPathNeon:
-        return relaxColumnsNeon;
-#endif
-    default:
-        return relaxColumnsPortable;
-    }
+    return codePaths[relaxActivePath()].kernel;
 }

@@ -10,6 +10,8 @@
 
 #include <stdint.h>
 
+#include "code_paths.h"
+
 /* The grid: rows x cols doubles, column-major. Node (i, j), counted from
  * 0, lives at values[i + j*rows]; its host (1-based) index is that plus 1.
  * Interior nodes have 1 <= i <= rows-2 and 1 <= j <= cols-2. */
@@ -60,23 +62,28 @@ double smoothedSign(double value, double bandWidth);
  * Returns 0 (and leaves *out alone) for NaN and out-of-range values. */
 int truncateToInt32(double value, int32_t *out);
 
-/* Code paths of the sweep. The portable one is always available; the
- * fastest one the CPU supports is chosen once, at first use. */
+/* Code paths of the sweep, in the order of code_paths.h (fastest first).
+ * The portable one is always available; the first one the CPU supports is
+ * chosen once, at first use. relaxPathCount is the number of paths. */
 enum RelaxPath : int {
-    relaxPathPortable = 0,
-    relaxPathSse2 = 1,
-    relaxPathAvx2 = 2,
-    relaxPathNeon = 3
+#define DISTRELAX_PATH_ENUMERATOR(id, name, family, availability) relaxPath##id,
+    DISTRELAX_CODE_PATHS(DISTRELAX_PATH_ENUMERATOR)
+#undef DISTRELAX_PATH_ENUMERATOR
+    relaxPathCount
 };
 
 /* The path relaxGrid uses now (choosing it if nothing has yet). */
 RelaxPath relaxActivePath(void);
 
+/* Whether this build and this CPU can run path; changes nothing. */
+int relaxPathAvailable(RelaxPath path);
+
 /* Makes relaxGrid use path from now on. Returns 0, and changes nothing,
  * when this build or this CPU cannot run it. For tests and benchmarks. */
 int relaxForcePath(RelaxPath path);
 
-/* The name of a path ("portable", "sse2", "avx2", "neon"). */
+/* The name of a path ("portable", "sse2", "avx2", "neon"; "unknown" for a
+ * value that names none). */
 const char *relaxPathName(RelaxPath path);
 
 #endif

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "distrelax_kernel.h"
 
@@ -15,8 +16,9 @@ class EveryPathTest : public ::testing::TestWithParam<RelaxPath> {
 protected:
     void SetUp() override
     {
-        if (!relaxForcePath(GetParam()))
+        if (!relaxPathAvailable(GetParam()))
             GTEST_SKIP() << relaxPathName(GetParam()) << " is not available on this CPU";
+        ASSERT_TRUE(relaxForcePath(GetParam()));
         ASSERT_EQ(relaxActivePath(), GetParam());
     }
     void TearDown() override { relaxForcePath(relaxPathPortable); }
@@ -27,10 +29,16 @@ inline std::string pathTestName(const ::testing::TestParamInfo<RelaxPath> &info)
     return relaxPathName(info.param);
 }
 
-#define DISTRELAX_ON_EVERY_PATH(fixture)                                                  \
-    INSTANTIATE_TEST_SUITE_P(Paths, fixture,                                              \
-                             ::testing::Values(relaxPathPortable, relaxPathSse2,          \
-                                               relaxPathAvx2, relaxPathNeon),             \
-                             pathTestName)
+/* Every path of the table, whether this build has it or not. */
+inline std::vector<RelaxPath> everyPath()
+{
+    std::vector<RelaxPath> paths;
+    for (int path = 0; path < relaxPathCount; ++path)
+        paths.push_back((RelaxPath)path);
+    return paths;
+}
+
+#define DISTRELAX_ON_EVERY_PATH(fixture) \
+    INSTANTIATE_TEST_SUITE_P(Paths, fixture, ::testing::ValuesIn(everyPath()), pathTestName)
 
 #endif

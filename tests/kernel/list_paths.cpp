@@ -13,22 +13,28 @@ int main()
 {
     /* The path the first call chose, before any path is forced. */
     const RelaxPath chosen = relaxActivePath();
-    /* In order of speed, so the last one available is the fastest. */
-    const RelaxPath paths[] = {relaxPathPortable, relaxPathSse2, relaxPathAvx2, relaxPathNeon};
+    /* The table is fastest first, so the first one available is the
+     * fastest; asking changes nothing. */
     std::string tested, missing;
-    RelaxPath fastest = relaxPathPortable;
-    for (RelaxPath path : paths) {
-        if (relaxForcePath(path)) {
+    int fastest = -1;
+    for (int k = 0; k < relaxPathCount; ++k) {
+        const RelaxPath path = (RelaxPath)k;
+        if (relaxPathAvailable(path)) {
             tested += std::string(" ") + relaxPathName(path);
-            fastest = path;
+            if (fastest < 0)
+                fastest = k;
         } else {
             missing += std::string(" ") + relaxPathName(path);
         }
     }
     printf("code paths tested on this machine:%s; not available here:%s; chosen by default: %s\n",
            tested.c_str(), missing.empty() ? " none" : missing.c_str(), relaxPathName(chosen));
+    if (relaxActivePath() != chosen) {
+        printf("FAIL asking which paths are available changed the active one\n");
+        return 1;
+    }
     if (chosen != fastest) {
-        printf("FAIL the default path should be %s\n", relaxPathName(fastest));
+        printf("FAIL the default path should be %s\n", relaxPathName((RelaxPath)fastest));
         return 1;
     }
     return 0;

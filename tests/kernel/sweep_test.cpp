@@ -451,22 +451,34 @@ TEST_P(EveryPath, OneSidedGridsWithForeignNaNsMatchTranscription)
 
 DISTRELAX_ON_EVERY_PATH(EveryPath);
 
-TEST(RelaxPaths, BestPathIsChosenWhenNothingIsForced)
+TEST(RelaxPaths, ForcingAndAskingFollowTheBuildsFamily)
 {
+    /* The path a first call picks is one of the table. That it is the
+     * fastest available is checked by list_paths, whose first call makes
+     * the choice. */
     RelaxPath active = relaxActivePath();
-    EXPECT_TRUE(active == relaxPathPortable || active == relaxPathSse2 || active == relaxPathAvx2
-                || active == relaxPathNeon);
-    /* NEON exactly on 64-bit ARM. That it is chosen there by default is
-     * checked by list_paths, whose first call makes the choice. */
+    EXPECT_TRUE(active >= 0 && active < relaxPathCount);
+    /* NEON exactly on 64-bit ARM, SSE2 on every x86 CPU this runs on,
+     * neither elsewhere. */
 #if defined(__aarch64__)
-    EXPECT_TRUE(relaxForcePath(relaxPathNeon));
-#else
+    EXPECT_TRUE(relaxPathAvailable(relaxPathNeon));
+    EXPECT_FALSE(relaxPathAvailable(relaxPathSse2));
+#elif defined(__x86_64__) || defined(__i386__)
+    EXPECT_FALSE(relaxPathAvailable(relaxPathNeon));
     EXPECT_FALSE(relaxForcePath(relaxPathNeon));
+    EXPECT_TRUE(relaxPathAvailable(relaxPathSse2));
+#else
+    EXPECT_FALSE(relaxPathAvailable(relaxPathNeon));
+    EXPECT_FALSE(relaxPathAvailable(relaxPathSse2));
 #endif
+    EXPECT_EQ(relaxActivePath(), active) << "asking or a refused force changed the path";
     EXPECT_TRUE(relaxForcePath(relaxPathPortable));
     EXPECT_EQ(relaxActivePath(), relaxPathPortable);
+    EXPECT_FALSE(relaxPathAvailable((RelaxPath)99));
     EXPECT_FALSE(relaxForcePath((RelaxPath)99));
+    EXPECT_FALSE(relaxForcePath((RelaxPath)-1));
     EXPECT_EQ(relaxActivePath(), relaxPathPortable);
+    EXPECT_STREQ(relaxPathName((RelaxPath)99), "unknown");
 }
 
 } // namespace

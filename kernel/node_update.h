@@ -101,6 +101,23 @@ inline double nodeSign(double c, const NodeParams *p)
     return signOfRatio(c / p->bandWidth);
 }
 
+/* The squared upwind norms from the differences a = c - up, b = down - c,
+ * e = c - left, f = right - c, each in its fixed grouping: for a node
+ * moving outward (S > 0) and for one moving inward (S < 0). */
+inline double upwindSquarePlus(double a, double b, double e, double f)
+{
+    double t1 = positivePart(a), t2 = negativePart(b);
+    double t3 = positivePart(e), t4 = negativePart(f);
+    return ((t1 * t1 + t2 * t2) + t3 * t3) + t4 * t4;
+}
+
+inline double upwindSquareMinus(double a, double b, double e, double f)
+{
+    double t1 = negativePart(a), t2 = positivePart(b);
+    double t3 = positivePart(f), t4 = negativePart(e);
+    return ((t1 * t1 + t2 * t2) + t3 * t3) + t4 * t4;
+}
+
 /* The new value of one node: phi - dt*S*(G - 1) in the grouping
  * (dt*S - dt*(S*G)) + phi, where G is the upwind norm that S selects and
  * the term S*G is 0 when S is 0. Only the selected norm is formed. A NaN
@@ -113,16 +130,7 @@ inline double relaxedNode(double c, double up, double down, double left,
     double e = c - left;
     double f = right - c;
     double s = nodeSign(c, p);
-    double sumSq;
-    if (s > 0.0) {
-        double t1 = positivePart(a), t2 = negativePart(b);
-        double t3 = positivePart(e), t4 = negativePart(f);
-        sumSq = ((t1 * t1 + t2 * t2) + t3 * t3) + t4 * t4;
-    } else {
-        double t1 = negativePart(a), t2 = positivePart(b);
-        double t3 = positivePart(f), t4 = negativePart(e);
-        sumSq = ((t1 * t1 + t2 * t2) + t3 * t3) + t4 * t4;
-    }
+    double sumSq = s > 0.0 ? upwindSquarePlus(a, b, e, f) : upwindSquareMinus(a, b, e, f);
     double term = s == 0.0 ? 0.0 : s * sqrt(sumSq);
     return canonical((p->timeStep * s - p->timeStep * term) + c);
 }

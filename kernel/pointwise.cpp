@@ -1,4 +1,5 @@
-/* The per-node numerics as stand-alone functions. */
+/* The per-node numerics as stand-alone functions: wrappers of the code
+ * the sweep runs (node_update.h), so that testing them tests it. */
 #include "distrelax_kernel.h"
 #include "node_update.h"
 
@@ -9,21 +10,17 @@ GradientNorms upwindGradientNorms(double c, double up, double down,
     double b = down - c;
     double e = c - left;
     double f = right - c;
-    double pa = positivePart(a), na = negativePart(a);
-    double pb = positivePart(b), nb = negativePart(b);
-    double pe = positivePart(e), ne = negativePart(e);
-    double pf = positivePart(f), nf = negativePart(f);
     GradientNorms g;
-    g.gradPlus = sqrt(((pa * pa + nb * nb) + pe * pe) + nf * nf);
-    g.gradMinus = sqrt(((na * na + pb * pb) + pf * pf) + ne * ne);
+    g.gradPlus = sqrt(upwindSquarePlus(a, b, e, f));
+    g.gradMinus = sqrt(upwindSquareMinus(a, b, e, f));
     return g;
 }
 
+/* The sweep's own sign, shortcut beyond the band included. */
 double smoothedSign(double value, double bandWidth)
 {
-    if (bandWidth == 0.0)
-        return exactSign(value);
-    return signOfRatio(value / bandWidth);
+    NodeParams params = makeNodeParams(0.0, bandWidth);
+    return nodeSign(value, &params);
 }
 
 int truncateToInt32(double value, int32_t *out)

@@ -1,6 +1,6 @@
-/* Compile-only: the gateway's declarations of the host functions (the
- * list in host/host_functions.h, as host/mex_api.h declares it for Octave)
- * against a real host's header, GNU Octave's mex.h. The build fails where
+/* Compile-only (check_host_header.sh compiles it): the gateway's
+ * declarations of the host functions (the list in host/host_functions.h)
+ * against a real host's header, GNU Octave's mex.h. Compiling fails where
  * a parameter or return type differs in what the call passes: the width of
  * an integer (a signed and an unsigned integer of one width are passed
  * alike, and Octave's mwSize is signed where the documented one is not), a

@@ -3,12 +3,13 @@
 # imports from the host exactly the functions of host/host_functions.h
 # under that host's names, and needs no library but the host's and the
 # system's.
-#   check_elf_module.sh MODULE HOST IMPORTS
+#   check_elf_module.sh MODULE HOST [IMPORTS]
 # HOST: matlab (exports mexFunction; needs only libmx.so, libmex.so, libc
 # and libm) or octave (exports mexFunction and __octave_mex_soversion__);
-# IMPORTS: the expected host imports, "library symbol" a line.
+# IMPORTS: the expected host imports, "library symbol" a line (without it,
+# the imports are not checked).
 set -u
-module=$1 host=$2 imports=$3
+module=$1 host=$2 imports=${3:-}
 fail=0
 say() { echo "$*"; }
 words() { echo $*; }
@@ -37,14 +38,16 @@ else
 fi
 
 # What it takes from the host: mx and mex functions, by symbol.
-got_imports=$(echo "$symbols" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }' |
-  grep -E '^mexF|^mex[A-Z]|^mx[A-Z]' | sort -u)
-want_imports=$(awk '{ print $2 }' "$imports" | sort -u)
-if [ "$(words $got_imports)" != "$(words $want_imports)" ]; then
-  say "FAIL host imports: $(words $got_imports)"
-  say "     want:         $(words $want_imports)"; fail=1
-else
-  say "ok   host imports: $(words $got_imports)"
+if [ -n "$imports" ]; then
+  got_imports=$(echo "$symbols" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }' |
+    grep -E '^mexF|^mex[A-Z]|^mx[A-Z]' | sort -u)
+  want_imports=$(awk '{ print $2 }' "$imports" | sort -u)
+  if [ "$(words $got_imports)" != "$(words $want_imports)" ]; then
+    say "FAIL host imports: $(words $got_imports)"
+    say "     want:         $(words $want_imports)"; fail=1
+  else
+    say "ok   host imports: $(words $got_imports)"
+  fi
 fi
 
 needed=$(readelf -d "$module" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')

@@ -8,7 +8,8 @@
 #   a user:    pkg install -local of the archive, then its tests
 #   a user:    the bundle's prebuilt distrelax.mex from addpath, through the
 #              whole module test and the tools' test
-# (tests/octave/test_installed.m, test_module.m, test_tools.m). Fails when
+# (tests/octave/test_installed.m, test_module.m, test_tools.m, and the
+# module check tests/module/check_elf_module.sh). Fails when
 # any of them fails, or when a system cannot be made.
 #   run_matrix.sh ROOT ARCHIVE BUNDLE CASES SYSTEMS
 # ROOT the source tree, ARCHIVE the package, BUNDLE the release bundle
@@ -48,24 +49,20 @@ test_in() { # SUITE: everything above in one system; its output goes to a log
   mkdir -p "$system$work/source/host" "$system$work/bundle" &&
   cp "$root/VERSION" "$system$work/source/" &&
   cp "$root/host/errors.h" "$root/host/host_functions.h" "$system$work/source/host/" &&
-  cp "$root/tests/host/host_header_check.cpp" "$system$work/source/" &&
-  cp -r "$root/tests/octave" "$system$work/tests" &&
+  cp "$root/tests/host/host_header_check.cpp" "$root/tests/host/check_host_header.sh" "$system$work/source/" &&
+  mkdir -p "$system$work/tests/module" &&
+  cp -r "$root/tests/octave" "$system$work/tests/" &&
+  cp "$root/tests/module/check_elf_module.sh" "$system$work/tests/module/" &&
   cp "$archive" "$system$work/" &&
   cp "$cases" "$system$work/cases.bin" &&
   tar -C "$system$work/bundle" -xzf "$bundle" &&
   chroot "$system" chown -R octuser:octuser "$work" || return 1
   pkg_archive=$work/$(basename "$archive")
-  common="addpath('$work/tests'); casefile = '$work/cases.bin'; source = '$work/source';"
+  common="addpath('$work/tests/octave'); casefile = '$work/cases.bin'; source = '$work/source';"
   status=0
   echo "== $suite: $(chroot "$system" $octave --version 2>/dev/null | head -n 1)"
-  # The gateway's declarations against this Octave's mex.h, and the check
-  # itself refusing one known to differ.
-  check="g++ -std=c++17 -fsyntax-only \$(mkoctfile -p INCFLAGS) -DDISTRELAX_HOST_OCTAVE -I$work/source/host $work/source/host_header_check.cpp"
-  if run_in "$system" root "$check" && ! run_in "$system" root "$check -DDISTRELAX_CHECK_A_WRONG_DECLARATION 2>/dev/null"; then
-    echo "ok   host declarations match this Octave's mex.h"
-  else
-    echo "FAIL host declarations against this Octave's mex.h"; status=1
-  fi
+  # The gateway's declarations against this Octave's mex.h.
+  run_in "$system" root "sh $work/source/check_host_header.sh g++ $work/source/host $work/source/host_header_check.cpp \$(mkoctfile -p INCFLAGS)" || status=1
   run_in "$system" root "cd $work && $octave --eval \"$common [f, p] = test_installed ('$pkg_archive', 'global', casefile, source); exit (f > 0 || p == 0)\"" || status=1
   run_in "$system" octuser "cd $work && $octave --eval \"$common [f, p] = test_installed ('$pkg_archive', 'local', casefile, source); exit (f > 0 || p == 0)\"" || status=1
   run_in "$system" octuser "cd $work && $octave --eval \"$common [f1, p1] = test_module ('$work/bundle/distrelax', casefile); [f2, p2] = test_tools ('$work/bundle/distrelax', [source '/host/errors.h']); exit (f1 + f2 > 0 || p1 == 0 || p2 == 0)\"" || status=1

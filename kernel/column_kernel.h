@@ -35,16 +35,4 @@ DISTRELAX_CODE_PATHS(DISTRELAX_DECLARE_COLUMN_KERNEL)
 /* The kernel of the active path (dispatch.cpp). */
 ColumnKernel activeColumnKernel();
 
-namespace {
-
-/* One whole sweep of a grid: every interior column from src into dst. */
-inline void sweepAllColumns(const double *src, double *dst, int32_t rows,
-                            int32_t cols, ColumnKernel kernel,
-                            const NodeParams *params)
-{
-    kernel(src + rows, dst + rows, rows, cols - 2, params);
-}
-
-} // namespace
-
 #endif

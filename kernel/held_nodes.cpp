@@ -25,7 +25,7 @@ int64_t interiorSweepKey(double entry, int32_t rows, int32_t cols)
 }
 
 /* The 0-based position that entry n of the list names, for n below the
- * matched count: matchedHeldCount checked it, so the conversion is exact
+ * matched count: matchHeld checked it, so the conversion is exact
  * and in range. */
 int32_t matchedPosition(const double *entries, int32_t n)
 {
@@ -156,7 +156,7 @@ void swapSlotWords(double *a, double *b, int32_t rows, int32_t cols)
 
 } // namespace
 
-int32_t matchedHeldCount(HeldNodeList held, int32_t rows, int32_t cols)
+MatchedHeld matchHeld(HeldNodeList held, int32_t rows, int32_t cols)
 {
     int64_t previousKey = -1;
     int32_t matched = 0;
@@ -166,44 +166,40 @@ int32_t matchedHeldCount(HeldNodeList held, int32_t rows, int32_t cols)
             break;
         previousKey = key;
     }
-    return matched;
+    MatchedHeld result = {held.entries, matched};
+    return result;
 }
 
-
-void relaxHeldWhole(double *a, double *b, int32_t rows, int32_t cols,
-                    int32_t iterations, const double *entries, int32_t matched,
-                    ColumnKernel kernel, const NodeParams *params)
+void relaxHeldWhole(BufferPair buffers, int32_t iterations, MatchedHeld held,
+                    const ColumnSweep &sweep)
 {
     for (int32_t t = 0; t < iterations; ++t) {
-        const double *src = t % 2 == 0 ? a : b;
-        double *dst = t % 2 == 0 ? b : a;
-        sweepAllColumns(src, dst, rows, cols, kernel, params);
-        for (int32_t n = 0; n < matched; ++n) {
-            const int32_t k = matchedPosition(entries, n);
-            dst[k] = src[k];
+        const BufferPair now = afterSteps(buffers, t);
+        sweepAllColumns(sweep, now);
+        for (int32_t n = 0; n < held.count; ++n) {
+            const int32_t k = matchedPosition(held.entries, n);
+            now.write[k] = now.read[k];
         }
     }
 }
 
-void relaxHeldBlocks(double *a, double *b, int32_t rows, int32_t cols,
-                     int32_t iterations, int32_t blockColumns,
-                     const double *entries, int32_t matched,
-                     ColumnKernel kernel, const NodeParams *params)
+void relaxHeldBlocks(BufferPair buffers, int32_t iterations, int32_t blockColumns,
+                     MatchedHeld held, const ColumnSweep &sweep)
 {
-    HeldRows h = {b, rows, cols, entries, matched};
+    const int32_t rows = sweep.rows, cols = sweep.cols;
+    HeldRows h = {buffers.write, rows, cols, held.entries, held.count};
     indexHeldRows(h);
-    double *src = a;
     for (int32_t t = 0; t < iterations; ++t) {
+        const BufferPair now = afterSteps(buffers, t);
+        /* The slots moved into this iteration's write side with the last
+         * swap of boundary words. */
+        h.buffer = now.write;
         rewindHeldRows(h);
         for (int32_t j0 = 1; j0 <= cols - 2; j0 += blockColumns) {
             const int32_t end = j0 + blockColumns <= cols - 1 ? j0 + blockColumns : cols - 1;
-            const int64_t offset = (int64_t)j0 * rows;
-            kernel(src + offset, h.buffer + offset, rows, end - j0, params);
-            restoreHeldBefore(h, src, end);
+            sweepColumns(sweep, now, j0, end - j0);
+            restoreHeldBefore(h, now.read, end);
         }
-        swapSlotWords(src, h.buffer, rows, cols);
-        double *written = h.buffer;
-        h.buffer = src;
-        src = written;
+        swapSlotWords(now.read, now.write, rows, cols);
     }
 }

@@ -7,28 +7,25 @@
  * needed. The visiting order cannot change a value; it matters only for
  * which held entries match, and that is settled once, before the first
  * iteration (held_nodes.h). */
-#include "column_kernel.h"
-#include "distrelax_kernel.h"
-#include "held_nodes.h"
+#include "relax_grid.h"
+
 #include "snapshot.h"
-#include "sweep_plan.h"
+#include "sweep_run.h"
 
 namespace {
 
-/* Runs depth iterations from buffer a (the current state) in one pass
- * over the columns, chunk columns at a time: iteration s works two chunks
- * behind iteration s-1, reading one buffer and writing the other. Two
- * chunks (at least two columns) of lag keep every read ahead of the write
- * that would overwrite it. The result lands in a when depth is even, in b
- * when it is odd. */
-void runPass(double *a, double *b, int32_t rows, int32_t cols,
-             int32_t depth, int32_t chunk, ColumnKernel kernel,
-             const NodeParams *params)
+/* Runs depth iterations from buffers.read in one pass over the columns,
+ * chunk columns at a time: iteration s works two chunks behind iteration
+ * s-1, reading one buffer and writing the other. Two chunks (at least two
+ * columns) of lag keep every read ahead of the write that would overwrite
+ * it. The result lands in afterSteps(buffers, depth).read. */
+void runPass(BufferPair buffers, int32_t depth, int32_t chunk, const ColumnSweep &sweep)
 {
     if (depth == 1) {
-        sweepAllColumns(a, b, rows, cols, kernel, params);
+        sweepAllColumns(sweep, buffers);
         return;
     }
+    const int32_t cols = sweep.cols;
     const int32_t interior = cols - 2;
     const int32_t chunks = (interior + chunk - 1) / chunk;
     for (int32_t step = 0; step < chunks + 2 * (depth - 1); ++step) {
@@ -40,45 +37,47 @@ void runPass(double *a, double *b, int32_t rows, int32_t cols,
                 continue;
             const int32_t j = 1 + q * chunk;
             const int32_t width = chunk < cols - 1 - j ? chunk : cols - 1 - j;
-            const double *src = (s % 2 == 0) ? a : b;
-            double *dst = (s % 2 == 0) ? b : a;
-            const int64_t offset = (int64_t)j * rows;
-            kernel(src + offset, dst + offset, rows, width, params);
+            sweepColumns(sweep, afterSteps(buffers, s), j, width);
         }
     }
 }
 
-/* Passes of up to plan.depth iterations each, from buffer a. */
-void sweepInPasses(double *a, double *b, int32_t rows, int32_t cols,
-                   int32_t iterations, SweepPlan plan, ColumnKernel kernel,
-                   const NodeParams *params)
+/* Passes of up to plan.depth iterations each, from buffers.read. */
+void sweepInPasses(BufferPair buffers, int32_t iterations, SweepPlan plan,
+                   const ColumnSweep &sweep)
 {
-    double *current = a, *other = b;
     for (int32_t done = 0; done < iterations;) {
         const int32_t left = iterations - done;
         const int32_t run = left < plan.depth ? left : plan.depth;
-        runPass(current, other, rows, cols, run, plan.chunk, kernel, params);
-        if (run % 2) {
-            double *swap = current;
-            current = other;
-            other = swap;
-        }
+        runPass(buffers, run, plan.chunk, sweep);
+        buffers = afterSteps(buffers, run);
         done += run;
     }
 }
 
 } // namespace
 
-void relaxGrid(GridView grid, SweepSettings settings, HeldNodeList held,
-               double *snapshot)
+CallPlan planCall(GridView grid, SweepSettings settings, HeldNodeList held,
+                  CacheBudgets budgets)
 {
-    const int32_t rows = grid.rows, cols = grid.cols;
-    if (settings.iterations <= 0 || rows < 3 || cols < 3)
+    CallPlan call;
+    call.held.entries = held.entries;
+    call.held.count = 0;
+    if (settings.iterations > 0 && grid.rows >= 3 && grid.cols >= 3)
+        call.held = matchHeld(held, grid.rows, grid.cols);
+    call.sweep = planSweep(grid.rows, grid.cols, settings.iterations, call.held.count, budgets);
+    return call;
+}
+
+void relaxGridWithBudgets(GridView grid, SweepSettings settings, HeldNodeList held,
+                          double *snapshot, CacheBudgets budgets)
+{
+    const CallPlan call = planCall(grid, settings, held, budgets);
+    if (call.sweep.kind == sweepNothing)
         return;
-    const int32_t matched = matchedHeldCount(held, rows, cols);
-    const SweepPlan plan = planSweep(rows, cols, settings.iterations, matched);
-    const NodeParams params = makeNodeParams(settings.timeStep, settings.bandWidth);
-    const ColumnKernel kernel = activeColumnKernel();
+    const int32_t rows = grid.rows, cols = grid.cols;
+    const ColumnSweep sweep = {rows, cols, activeColumnKernel(),
+                               makeNodeParams(settings.timeStep, settings.bandWidth)};
 
     /* An odd count starts from the snapshot, so it needs the whole grid.
      * An even one starts from the grid, and the first iteration writes
@@ -90,23 +89,18 @@ void relaxGrid(GridView grid, SweepSettings settings, HeldNodeList held,
         copyValues(snapshot, grid.values, (size_t)rows * (size_t)cols);
     else
         copyBoundary(snapshot, grid.values, rows, cols);
-    double *first = odd ? snapshot : grid.values;
-    double *second = odd ? grid.values : snapshot;
+    const BufferPair buffers = {odd ? snapshot : grid.values, odd ? grid.values : snapshot};
 
-    switch (plan.kind) {
-    case sweepNothing:
-        return;
-    case sweepWhole:
-    case sweepPipelined:
-        sweepInPasses(first, second, rows, cols, settings.iterations, plan, kernel, &params);
-        return;
-    case sweepHeldWhole:
-        relaxHeldWhole(first, second, rows, cols, settings.iterations, held.entries, matched,
-                       kernel, &params);
-        return;
-    case sweepHeldBlocks:
-        relaxHeldBlocks(first, second, rows, cols, settings.iterations, plan.blockColumns,
-                        held.entries, matched, kernel, &params);
-        return;
-    }
+    if (call.sweep.kind == sweepHeldWhole)
+        relaxHeldWhole(buffers, settings.iterations, call.held, sweep);
+    else if (call.sweep.kind == sweepHeldBlocks)
+        relaxHeldBlocks(buffers, settings.iterations, call.sweep.blockColumns, call.held, sweep);
+    else
+        sweepInPasses(buffers, settings.iterations, call.sweep, sweep);
+}
+
+void relaxGrid(GridView grid, SweepSettings settings, HeldNodeList held,
+               double *snapshot)
+{
+    relaxGridWithBudgets(grid, settings, held, snapshot, defaultCacheBudgets());
 }

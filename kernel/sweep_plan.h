@@ -30,9 +30,25 @@ struct SweepPlan {
     int32_t blockColumns; /* columns per block of sweepHeldBlocks */
 };
 
+/* The cache sizes a plan is made for, in bytes of both buffers together. */
+struct CacheBudgets {
+    /* What a pipeline of iterations may keep in flight: within a core's
+     * second-level cache. */
+    int64_t pipelineBytes;
+    /* Grids up to this are swept whole, one iteration at a time. */
+    int64_t wholeSweepBytes;
+    /* Held nodes: grids up to this are swept whole, larger ones in blocks
+     * of columns. */
+    int64_t heldWholeBytes;
+};
+
+/* The budgets relaxGrid plans with, measured on the machines in
+ * docs/performance.md. */
+CacheBudgets defaultCacheBudgets();
+
 /* The plan for `iterations` iterations of a rows x cols grid whose held
  * list matches `matchedHeld` entries. */
 SweepPlan planSweep(int32_t rows, int32_t cols, int32_t iterations,
-                    int32_t matchedHeld);
+                    int32_t matchedHeld, CacheBudgets budgets);
 
 #endif

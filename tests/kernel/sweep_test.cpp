@@ -12,6 +12,7 @@
 #include "distrelax_kernel.h"
 #include "every_path.h"
 #include "held_nodes.h"
+#include "relax_grid.h"
 #include "reference_sweep.h"
 #include "sweep_plan.h"
 
@@ -19,7 +20,8 @@ namespace {
 
 std::vector<double> relaxed(int32_t rows, int32_t cols, std::vector<double> grid,
                             int32_t iterations, double dt, double eps,
-                            const std::vector<double> &held = {})
+                            const std::vector<double> &held = {},
+                            CacheBudgets budgets = defaultCacheBudgets())
 {
     /* Whatever the snapshot held before must not matter: a NaN read from
      * it would show in the result. */
@@ -27,7 +29,7 @@ std::vector<double> relaxed(int32_t rows, int32_t cols, std::vector<double> grid
     GridView g = {rows, cols, grid.data()};
     SweepSettings s = {iterations, dt, eps};
     HeldNodeList h = {held.empty() ? nullptr : held.data(), (int32_t)held.size()};
-    relaxGrid(g, s, h, snapshot.data());
+    relaxGridWithBudgets(g, s, h, snapshot.data(), budgets);
     return grid;
 }
 
@@ -244,12 +246,20 @@ TEST(RelaxGrid, SnapshotIsTheOnlyScratch)
 /* Every code path the build has, forced in turn. */
 class EveryPath : public EveryPathTest {};
 
-/* The schedule relaxGrid takes for a case: what a test is written for. */
-SweepPlan planOf(const RelaxCase &c)
+HeldNodeList heldOf(const RelaxCase &c)
 {
     HeldNodeList h = {c.held.empty() ? nullptr : c.held.data(), (int32_t)c.held.size()};
-    const int32_t matched = c.rows >= 3 && c.cols >= 3 ? matchedHeldCount(h, c.rows, c.cols) : 0;
-    return planSweep(c.rows, c.cols, caseIterations(c), matched);
+    return h;
+}
+
+/* The schedule relaxGrid takes for a case, from relaxGrid's own planning
+ * (with the given budgets): what a test is written for. The grid's values
+ * do not enter the plan. */
+SweepPlan planOf(const RelaxCase &c, CacheBudgets budgets = defaultCacheBudgets())
+{
+    GridView g = {c.rows, c.cols, nullptr};
+    SweepSettings s = {caseIterations(c), c.timeStep, c.bandWidth};
+    return planCall(g, s, heldOf(c), budgets).sweep;
 }
 
 /* Small grids, swept whole with or without held nodes. */
@@ -260,12 +270,12 @@ void expectSweptWhole(const RelaxCase &c)
         << c.name << " (" << c.rows << "x" << c.cols << ") takes plan " << kind;
 }
 
-void expectMatchesReference(const RelaxCase &c)
+void expectMatchesReference(const RelaxCase &c, CacheBudgets budgets = defaultCacheBudgets())
 {
     std::vector<double> want = referenceRelaxed(c.rows, c.cols, c.grid, caseIterations(c),
                                                 c.timeStep, c.bandWidth, c.held);
     std::vector<double> got = relaxed(c.rows, c.cols, c.grid, caseIterations(c),
-                                      c.timeStep, c.bandWidth, c.held);
+                                      c.timeStep, c.bandWidth, c.held, budgets);
     long at = firstDifference(want, got);
     EXPECT_EQ(at, -1) << c.name << " (" << c.rows << "x" << c.cols << ", eps "
                       << c.bandWidth << ") differs at " << at << ": want "
@@ -310,35 +320,60 @@ TEST_P(EveryPath, MatchesTranscriptionOnRandomTable)
     }
 }
 
-/* Grids too large to be swept whole (two buffers beyond 4 MB), so several
+/* Grids too large to be swept whole for their budgets, so several
  * iterations run in one pass over the columns: columns tall enough for
  * several vectors, chunks of several short columns with a ragged last
  * one, and iteration counts that need more than one pass. */
-TEST_P(EveryPath, MatchesTranscriptionOnPipelinedGrids)
+struct PipelinedShape { int32_t rows, cols, count; double eps; };
+
+void expectPipelinedShapesMatch(const std::vector<PipelinedShape> &shapes, CacheBudgets budgets)
 {
-    struct Shape { int32_t rows, cols, count; double eps; };
-    const Shape shapes[] = {{200, 1400, 21, 1.5}, {67, 4000, 18, 0}, {1001, 270, 3, 2},
-                            {5, 53000, 6, -1}, {129, 2050, 2, 1.5}, {130, 2050, 17, 0.75}};
     bool severalPasses = false, severalColumnsPerCall = false, raggedLastChunk = false;
-    for (const Shape &s : shapes) {
-        const SweepPlan plan = planSweep(s.rows, s.cols, s.count, 0);
+    for (const PipelinedShape &s : shapes) {
+        RelaxCase c;
+        c.rows = s.rows;
+        c.cols = s.cols;
+        c.count = s.count;
+        const SweepPlan plan = planOf(c, budgets);
         EXPECT_EQ(plan.kind, sweepPipelined) << s.rows << "x" << s.cols;
         EXPECT_GE(plan.depth, 2) << s.rows << "x" << s.cols;
         severalPasses |= s.count > plan.depth;
         severalColumnsPerCall |= plan.chunk > 1;
         raggedLastChunk |= plan.chunk > 1 && (s.cols - 2) % plan.chunk != 0;
-        RelaxCase c;
         c.name = "pipelined " + std::to_string(s.rows) + "x" + std::to_string(s.cols);
-        c.rows = s.rows;
-        c.cols = s.cols;
         c.grid = distortedCircle(s.rows, s.cols, 1.7);
-        c.count = s.count;
         c.timeStep = 0.45;
         c.bandWidth = s.eps;
-        expectMatchesReference(c);
+        expectMatchesReference(c, budgets);
     }
     EXPECT_TRUE(severalPasses && severalColumnsPerCall && raggedLastChunk)
         << "the shapes no longer reach every part of the pipeline";
+}
+
+/* Budgets small enough that grids of a few thousand nodes take the
+ * pipelined and the blocked schedules. */
+CacheBudgets smallBudgets()
+{
+    CacheBudgets budgets;
+    budgets.pipelineBytes = 64 * 1024;
+    budgets.wholeSweepBytes = 16 * 1024;
+    budgets.heldWholeBytes = 8 * 1024;
+    return budgets;
+}
+
+/* With the budgets relaxGrid uses: two buffers beyond 4 MB. */
+TEST_P(EveryPath, MatchesTranscriptionOnPipelinedGrids)
+{
+    expectPipelinedShapesMatch({{200, 1400, 21, 1.5}, {67, 4000, 18, 0}, {1001, 270, 3, 2},
+                                {5, 53000, 6, -1}, {129, 2050, 2, 1.5}, {130, 2050, 17, 0.75}},
+                               defaultCacheBudgets());
+}
+
+TEST_P(EveryPath, MatchesTranscriptionOnSmallGridsPipelinedBySmallBudgets)
+{
+    expectPipelinedShapesMatch({{20, 140, 21, 1.5}, {67, 60, 9, 0}, {101, 27, 3, 2},
+                                {5, 700, 6, -1}, {129, 20, 2, 1.5}, {130, 40, 17, 0.75}},
+                               smallBudgets());
 }
 
 TEST_P(EveryPath, SpecialValuesMatchPortable)
@@ -370,18 +405,13 @@ TEST_P(EveryPath, SpecialValuesMatchPortable)
  * blocks of columns, with a last block of every width down to one column;
  * rows with no entries, rows whose entries start in a later block, and a
  * list cut short by an entry out of sweep order. */
-TEST_P(EveryPath, HeldListsOverManyColumnBlocksMatchTranscription)
+struct HeldBlockShape { int32_t rows, cols, count, lastBlock; };
+
+void expectHeldBlockShapesMatch(const std::vector<HeldBlockShape> &shapes, CacheBudgets budgets)
 {
-    struct Shape { int32_t rows, cols, count; };
-    /* Every grid is too large to be swept whole; the interior widths
-     * leave last blocks of 7, 4, 3, 1, 6 and 5 columns. */
-    const Shape shapes[] = {{5000, 9, 3}, {2500, 14, 4}, {17000, 5, 2}, {3000, 11, 1},
-                            {1000, 40, 2}, {1200, 31, 3}};
-    const int32_t lastBlocks[] = {7, 4, 3, 1, 6, 5};
     CaseRandom random(2718);
-    for (size_t k = 0; k < sizeof shapes / sizeof shapes[0]; ++k)
+    for (const HeldBlockShape &s : shapes)
         for (bool cut : {false, true}) {
-            const Shape &s = shapes[k];
             RelaxCase c;
             c.name = "held blocks " + std::to_string(s.rows) + "x" + std::to_string(s.cols)
                      + (cut ? " cut" : "");
@@ -400,12 +430,29 @@ TEST_P(EveryPath, HeldListsOverManyColumnBlocksMatchTranscription)
             c.count = s.count;
             c.timeStep = 0.45;
             c.bandWidth = 1.5;
-            const SweepPlan plan = planOf(c);
+            const SweepPlan plan = planOf(c, budgets);
             EXPECT_EQ(plan.kind, sweepHeldBlocks) << c.name;
             const int32_t last = (s.cols - 2) % plan.blockColumns;
-            EXPECT_EQ(last == 0 ? plan.blockColumns : last, lastBlocks[k]) << c.name;
-            expectMatchesReference(c);
+            EXPECT_EQ(last == 0 ? plan.blockColumns : last, s.lastBlock) << c.name;
+            expectMatchesReference(c, budgets);
         }
+}
+
+/* With the budgets relaxGrid uses: every grid is too large to be swept
+ * whole; the interior widths leave last blocks of 7, 4, 3, 1, 6 and 5
+ * columns. */
+TEST_P(EveryPath, HeldListsOverManyColumnBlocksMatchTranscription)
+{
+    expectHeldBlockShapesMatch({{5000, 9, 3, 7}, {2500, 14, 4, 4}, {17000, 5, 2, 3}, {3000, 11, 1, 1},
+                                {1000, 40, 2, 6}, {1200, 31, 3, 5}},
+                               defaultCacheBudgets());
+}
+
+TEST_P(EveryPath, HeldListsOnSmallGridsBlockedBySmallBudgetsMatchTranscription)
+{
+    expectHeldBlockShapesMatch({{60, 9, 3, 7}, {40, 14, 4, 4}, {200, 5, 2, 3}, {50, 11, 1, 1},
+                                {30, 40, 2, 6}, {25, 31, 3, 5}},
+                               smallBudgets());
 }
 
 double fromBits(uint64_t bits)

@@ -4,15 +4,17 @@
  *     native build wrote;
  *   - the gateway's edge cases (outputs asked for, extra and empty inputs,
  *     counts, shapes of the held list and of [DT EPSILON]);
- *   - every call outside the contract, which must raise its identifier;
+ *   - every call outside the contract in the shared table of refused
+ *     calls, each of which must raise its identifier;
  *   - failed allocations and grids too large to run.
  * After every call the inputs must be unchanged and nothing may be left
  * allocated but the result. The same source runs on Linux and, built with
  * mingw-w64, under Wine.
  *
- *   module_runner MODULE CASEFILE */
+ *   module_runner MODULE CASEFILE REFUSED_CALLS */
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <functional>
@@ -215,66 +217,106 @@ void runGatewayBehaviour()
     check(sameBits(call("count sparse", 1, {grid(), asSparse, band()}).values, two.values), "count sparse: first element");
 }
 
-struct BadCall {
-    const char *name;
-    const char *id;
-    std::function<std::vector<mxArray *>()> inputs;
-};
+std::string trimmed(const std::string &text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
 
-void runBadInputs()
+std::vector<std::string> split(const std::string &text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
+        parts.push_back(trimmed(text.substr(start, at - start)));
+    parts.push_back(trimmed(text.substr(start)));
+    return parts;
+}
+
+/* One input of the table of refused calls (refused_calls.txt says what
+ * each word means), or null for a word the stand-in cannot make. */
+mxArray *inputOf(const std::string &word, size_t M, size_t N)
+{
+    if (word == "grid")
+        return doubles(M, N, sampleGrid(M, N));
+    if (word == "count")
+        return scalar(2);
+    if (word == "band")
+        return doubles(1, 2, {0.5, 1.5});
+    const size_t colon = word.find(':');
+    if (colon == std::string::npos)
+        return nullptr;
+    const std::string kind = word.substr(0, colon), rest = word.substr(colon + 1);
+    if (kind == "scalar")
+        return scalar(strtod(rest.c_str(), nullptr));
+    std::vector<size_t> dims;
+    for (const std::string &d : split(rest, 'x'))
+        dims.push_back((size_t)strtoull(d.c_str(), nullptr, 10));
+    if (kind == "unbacked" && dims.size() == 2)
+        return standinCreateUnbacked(dims[0], dims[1]);
+    if (kind == "sparse" && dims.size() == 2)
+        return standinCreateSparse(standinDouble, 0, dims[0], dims[1], 1);
+    const struct { const char *name; StandinClass cls; int complex; } classes[] = {
+        {"double", standinDouble, 0}, {"complex", standinDouble, 1}, {"single", standinSingle, 0},
+        {"int32", standinInt32, 0}, {"logical", standinLogical, 0}, {"char", standinChar, 0},
+        {"cell", standinCell, 0}};
+    for (const auto &c : classes)
+        if (kind == c.name)
+            return standinCreateArray(c.cls, c.complex, (int)dims.size(), dims.data());
+    return nullptr;
+}
+
+/* Every call of the shared table meant for this host must raise its
+ * identifier, before anything is allocated. */
+void runRefusedCalls(const char *tablePath)
 {
     const size_t M = 6, N = 5;
-    auto grid = [] { return doubles(M, N, sampleGrid(M, N)); };
-    auto band = [] { return doubles(1, 2, {0.5, 1.5}); };
-    auto count = [] { return scalar(2); };
-    auto nd = [](StandinClass cls, std::vector<size_t> dims) {
-        return standinCreateArray(cls, 0, (int)dims.size(), dims.data());
-    };
-    const BadCall table[] = {
-        {"no inputs", "distrelax:tooFewInputs", [&] { return std::vector<mxArray *>{}; }},
-        {"one input", "distrelax:tooFewInputs", [&] { return std::vector<mxArray *>{grid()}; }},
-        {"two inputs", "distrelax:tooFewInputs", [&] { return std::vector<mxArray *>{grid(), count()}; }},
-        {"grid single", "distrelax:badGrid", [&] { return std::vector<mxArray *>{ofClass(standinSingle, 4, 4), count(), band()}; }},
-        {"grid int32", "distrelax:badGrid", [&] { return std::vector<mxArray *>{ofClass(standinInt32, 4, 4), count(), band()}; }},
-        {"grid logical", "distrelax:badGrid", [&] { return std::vector<mxArray *>{ofClass(standinLogical, 4, 4), count(), band()}; }},
-        {"grid char", "distrelax:badGrid", [&] { return std::vector<mxArray *>{ofClass(standinChar, 4, 4), count(), band()}; }},
-        {"grid cell", "distrelax:badGrid", [&] { return std::vector<mxArray *>{ofClass(standinCell, 4, 4), count(), band()}; }},
-        {"grid complex", "distrelax:badGrid", [&] { return std::vector<mxArray *>{ofClass(standinDouble, 4, 4, 1), count(), band()}; }},
-        {"grid sparse", "distrelax:badGrid", [&] { return std::vector<mxArray *>{standinCreateSparse(standinDouble, 0, 4, 4, 2), count(), band()}; }},
-        {"grid 3-D", "distrelax:badGrid", [&] { return std::vector<mxArray *>{nd(standinDouble, {4, 4, 2}), count(), band()}; }},
-        {"grid 3-D empty", "distrelax:badGrid", [&] { return std::vector<mxArray *>{nd(standinDouble, {0, 4, 2}), count(), band()}; }},
-        {"grid over 2^31-1 elements", "distrelax:gridTooLarge", [&] { return std::vector<mxArray *>{standinCreateUnbacked(65536, 32769), count(), band()}; }},
-        {"grid 1 x 2^31", "distrelax:gridTooLarge", [&] { return std::vector<mxArray *>{standinCreateUnbacked(1, 2147483648u), count(), band()}; }},
-        {"grid 0 x 3e9", "distrelax:gridTooLarge", [&] { return std::vector<mxArray *>{standinCreateUnbacked(0, 3000000000u), count(), band()}; }},
-        {"count empty", "distrelax:badCount", [&] { return std::vector<mxArray *>{grid(), doubles(0, 0, {}), band()}; }},
-        {"count empty logical", "distrelax:badCount", [&] { return std::vector<mxArray *>{grid(), ofClass(standinLogical, 1, 0), band()}; }},
-        {"count char", "distrelax:badCount", [&] { return std::vector<mxArray *>{grid(), ofClass(standinChar, 1, 1), band()}; }},
-        {"count cell", "distrelax:badCount", [&] { return std::vector<mxArray *>{grid(), ofClass(standinCell, 1, 1), band()}; }},
-        {"band one element", "distrelax:badStepBand", [&] { return std::vector<mxArray *>{grid(), count(), scalar(0.5)}; }},
-        {"band empty", "distrelax:badStepBand", [&] { return std::vector<mxArray *>{grid(), count(), doubles(0, 0, {})}; }},
-        {"band single", "distrelax:badStepBand", [&] { return std::vector<mxArray *>{grid(), count(), ofClass(standinSingle, 1, 2)}; }},
-        {"band int32", "distrelax:badStepBand", [&] { return std::vector<mxArray *>{grid(), count(), ofClass(standinInt32, 1, 2)}; }},
-        {"band complex", "distrelax:badStepBand", [&] { return std::vector<mxArray *>{grid(), count(), ofClass(standinDouble, 1, 2, 1)}; }},
-        {"band sparse", "distrelax:badStepBand", [&] { return std::vector<mxArray *>{grid(), count(), standinCreateSparse(standinDouble, 0, 1, 2, 1)}; }},
-        {"band char", "distrelax:badStepBand", [&] { return std::vector<mxArray *>{grid(), count(), ofClass(standinChar, 1, 2)}; }},
-        {"band cell", "distrelax:badStepBand", [&] { return std::vector<mxArray *>{grid(), count(), ofClass(standinCell, 1, 2)}; }},
-        {"held int32", "distrelax:badHeld", [&] { return std::vector<mxArray *>{grid(), count(), band(), ofClass(standinInt32, 1, 3)}; }},
-        {"held logical", "distrelax:badHeld", [&] { return std::vector<mxArray *>{grid(), count(), band(), ofClass(standinLogical, 6, 5)}; }},
-        {"held single", "distrelax:badHeld", [&] { return std::vector<mxArray *>{grid(), count(), band(), ofClass(standinSingle, 1, 3)}; }},
-        {"held complex", "distrelax:badHeld", [&] { return std::vector<mxArray *>{grid(), count(), band(), ofClass(standinDouble, 1, 3, 1)}; }},
-        {"held sparse", "distrelax:badHeld", [&] { return std::vector<mxArray *>{grid(), count(), band(), standinCreateSparse(standinDouble, 0, 1, 9, 1)}; }},
-        {"held char", "distrelax:badHeld", [&] { return std::vector<mxArray *>{grid(), count(), band(), ofClass(standinChar, 1, 3)}; }},
-        {"held cell", "distrelax:badHeld", [&] { return std::vector<mxArray *>{grid(), count(), band(), ofClass(standinCell, 1, 1)}; }},
-        {"held over 2^31-1 elements", "distrelax:heldTooLong", [&] { return std::vector<mxArray *>{grid(), count(), band(), standinCreateUnbacked(1, 2147483648u)}; }},
-    };
-    for (const BadCall &bad : table) {
-        long allocated = standinBlocksAllocated();
-        Outcome o = call(bad.name, 1, bad.inputs());
-        check(o.raised && o.id == bad.id, std::string(bad.name) + ": raises " + bad.id + " (got '" + o.id + "')");
-        check(standinBlocksAllocated() == allocated, std::string(bad.name) + ": refused before allocating");
+    FILE *file = fopen(tablePath, "r");
+    if (!file) {
+        check(false, std::string("cannot read the table of refused calls ") + tablePath);
+        return;
     }
+    int calls = 0;
+    char line[512];
+    while (fgets(line, sizeof line, file)) {
+        const std::string text = trimmed(line);
+        if (text.empty() || text[0] == '#')
+            continue;
+        const std::vector<std::string> fields = split(text, '|');
+        if (fields.size() != 4) {
+            check(false, "refused calls: cannot read the line: " + text);
+            continue;
+        }
+        const std::string &name = fields[0], &id = fields[1], &hosts = fields[3];
+        if (hosts != "both" && hosts != "standin")
+            continue;
+        std::vector<mxArray *> inputs;
+        bool made = true;
+        for (const std::string &word : split(fields[2], ' '))
+            if (!word.empty()) {
+                mxArray *input = inputOf(word, M, N);
+                made = made && input;
+                if (input)
+                    inputs.push_back(input);
+            }
+        if (!made) {
+            check(false, name + ": the stand-in cannot make its inputs");
+            for (mxArray *a : inputs)
+                mxDestroyArray(a);
+            continue;
+        }
+        long allocated = standinBlocksAllocated();
+        Outcome o = call(name, 1, inputs);
+        check(o.raised && o.id == id, name + ": raises " + id + " (got '" + o.id + "')");
+        check(standinBlocksAllocated() == allocated, name + ": refused before allocating");
+        ++calls;
+    }
+    fclose(file);
+    check(calls > 30, "refused calls: the table has the calls (" + std::to_string(calls) + ")");
     /* The module keeps working after every kind of error. */
-    Outcome after = call("valid call after errors", 1, {grid(), count(), band()});
+    Outcome after = call("valid call after errors", 1,
+                         {doubles(M, N, sampleGrid(M, N)), scalar(2), doubles(1, 2, {0.5, 1.5})});
     check(!after.raised && after.values.size() == M * N, "valid call after errors: returns");
 }
 
@@ -337,8 +379,8 @@ int main(int argc, char **argv)
         runLargeGrid();
         return finishTally();
     }
-    if (argc != 3) {
-        printf("usage: module_runner MODULE CASEFILE | module_runner --large MODULE\n");
+    if (argc != 4) {
+        printf("usage: module_runner MODULE CASEFILE REFUSED_CALLS | module_runner --large MODULE\n");
         return 2;
     }
     mexFunctionOfModule = loadModule(argv[1]);
@@ -353,7 +395,7 @@ int main(int argc, char **argv)
     }
     runCaseTable(cases);
     runGatewayBehaviour();
-    runBadInputs();
+    runRefusedCalls(argv[3]);
     runAllocationFailures();
     printf("%s: %u cases\n", argv[1], (unsigned)cases.size());
     return finishTally();

@@ -52,55 +52,77 @@ function [failed, passed] = test_module (distdir, casefile)
   check (same_bits (distrelax (zeros (0, 0), 3, [0.5 1.5]), zeros (0, 0)), 'empty grid');
   check (same_bits (distrelax (g(1:2, :), 3, [0.5 1.5]), g(1:2, :)), 'two rows: unchanged');
 
-  % Calls outside the contract.
-  bad = {
-    'distrelax:tooFewInputs', {};
-    'distrelax:tooFewInputs', {g};
-    'distrelax:tooFewInputs', {g, 1};
-    'distrelax:badGrid', {single(g), 1, [0.5 1.5]};
-    'distrelax:badGrid', {int32(g), 1, [0.5 1.5]};
-    'distrelax:badGrid', {g > 0, 1, [0.5 1.5]};
-    'distrelax:badGrid', {'abc', 1, [0.5 1.5]};
-    'distrelax:badGrid', {{g}, 1, [0.5 1.5]};
-    'distrelax:badGrid', {complex(g, 1), 1, [0.5 1.5]};
-    'distrelax:badGrid', {sparse(g), 1, [0.5 1.5]};
-    'distrelax:badGrid', {zeros(3, 3, 2), 1, [0.5 1.5]};
-    'distrelax:badGrid', {struct('a', 1), 1, [0.5 1.5]};
-    'distrelax:badCount', {g, [], [0.5 1.5]};
-    'distrelax:badCount', {g, 'a', [0.5 1.5]};
-    'distrelax:badCount', {g, {2}, [0.5 1.5]};
-    'distrelax:badCount', {g, true(0, 1), [0.5 1.5]};
-    'distrelax:badStepBand', {g, 1, 0.5};
-    'distrelax:badStepBand', {g, 1, []};
-    'distrelax:badStepBand', {g, 1, single([0.5 1.5])};
-    'distrelax:badStepBand', {g, 1, int32([1 2])};
-    'distrelax:badStepBand', {g, 1, complex([0.5 1.5], 1)};
-    'distrelax:badStepBand', {g, 1, sparse([0.5 1.5])};
-    'distrelax:badStepBand', {g, 1, 'ab'};
-    'distrelax:badStepBand', {g, 1, {0.5, 1.5}};
-    'distrelax:badHeld', {g, 1, [0.5 1.5], int32([11 12])};
-    'distrelax:badHeld', {g, 1, [0.5 1.5], g > 0};
-    'distrelax:badHeld', {g, 1, [0.5 1.5], single(11)};
-    'distrelax:badHeld', {g, 1, [0.5 1.5], complex(11, 1)};
-    'distrelax:badHeld', {g, 1, [0.5 1.5], sparse([11 12])};
-    'distrelax:badHeld', {g, 1, [0.5 1.5], 'ab'};
-    'distrelax:badHeld', {g, 1, [0.5 1.5], {11}};
-  };
-  for k = 1:rows (bad)
-    id = bad{k, 1};
-    args = bad{k, 2};
+  % Calls outside the contract: the table the module runner reads too.
+  table = fullfile (fileparts (fileparts (mfilename ('fullpath'))), 'cases', 'refused_calls.txt');
+  calls = 0;
+  for line = strsplit (fileread (table), "\n")
+    text = strtrim (line{1});
+    if (isempty (text) || text(1) == '#')
+      continue;
+    end
+    fields = strtrim (strsplit (text, '|'));
+    if (numel (fields) != 4)
+      check (false, ['refused calls: cannot read the line: ' text]);
+      continue;
+    end
+    [name, id, words, hosts] = fields{:};
+    if (! any (strcmp (hosts, {'both', 'octave'})))
+      continue;
+    end
+    words = strsplit (words);
+    args = cellfun (@(w) input_of (w, g), words(! cellfun (@isempty, words)), 'UniformOutput', false);
     got = '';
     try
       distrelax (args{:});
     catch err
       got = err.identifier;
     end
-    check (strcmp (got, id), sprintf ('bad call %d raises %s (got ''%s'')', k, id, got));
+    check (strcmp (got, id), sprintf ('%s raises %s (got ''%s'')', name, id, got));
+    calls += 1;
   end
+  check (calls > 30, sprintf ('refused calls: the table has the calls (%d)', calls));
   check (same_bits (g, g0), 'input 1 untouched after the errors');
   check (same_bits (distrelax (g, 3, [0.5 1.5]), three), 'module keeps working after errors');
 
   [failed, passed] = tally (passed0, failed0, '');
+end
+
+% One input of the table of refused calls (refused_calls.txt says what
+% each word means); G is the sample grid.
+function a = input_of (word, g)
+  switch (word)
+    case 'grid'
+      a = g;
+    case 'count'
+      a = 2;
+    case 'band'
+      a = [0.5 1.5];
+    otherwise
+      [kind, rest] = strtok (word, ':');
+      if (strcmp (kind, 'scalar'))
+        a = str2double (rest(2:end));
+        return;
+      end
+      dims = str2double (strsplit (rest(2:end), 'x'));
+      switch (kind)
+        case {'double', 'single', 'int32'}
+          a = zeros (dims, kind);
+        case 'logical'
+          a = false (dims);
+        case 'char'
+          a = repmat ('a', dims);
+        case 'cell'
+          a = cell (dims);
+        case 'complex'
+          a = complex (zeros (dims), 1);
+        case 'sparse'
+          a = sparse (zeros (dims));
+        case 'struct'
+          a = repmat (struct ('a', 1), dims);
+        otherwise
+          error ('test_module:badTable', 'refused_calls.txt: unknown input %s', word);
+      end
+  end
 end
 
 function s = same_bits (a, b)

@@ -50,9 +50,10 @@ test_in() { # SUITE: everything above in one system; its output goes to a log
   cp "$root/VERSION" "$system$work/source/" &&
   cp "$root/host/errors.h" "$root/host/host_functions.h" "$system$work/source/host/" &&
   cp "$root/tests/host/host_header_check.cpp" "$root/tests/host/check_host_header.sh" "$system$work/source/" &&
-  mkdir -p "$system$work/tests/module" &&
+  mkdir -p "$system$work/tests/module" "$system$work/tests/cases" &&
   cp -r "$root/tests/octave" "$system$work/tests/" &&
   cp "$root/tests/module/check_elf_module.sh" "$system$work/tests/module/" &&
+  cp "$root/tests/cases/refused_calls.txt" "$system$work/tests/cases/" &&
   cp "$archive" "$system$work/" &&
   cp "$cases" "$system$work/cases.bin" &&
   tar -C "$system$work/bundle" -xzf "$bundle" &&

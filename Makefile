@@ -13,7 +13,6 @@
 
 BUILD     := build
 VERSION   := $(shell head -n 1 VERSION)
-TOOLS     := $(notdir $(shell sed -n 's/^tool:[[:space:]]*//p' module.manifest))
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR    ?= $(if $(CI),ON,OFF)
 CASES     := $(abspath $(BUILD))/cases/cases.bin
@@ -130,18 +129,20 @@ bench:
 	cmake --build $(BUILD)/bench -j $(JOBS) --target bench_relax
 	$(BUILD)/bench/bench/bench_relax --benchmark_color=false
 
-# One archive with the four modules, the help and tools, README and
+# One archive with the four modules, the help and tools as the build
+# stamped them (every .m file it writes into the dist folder), README and
 # licence; and the Octave package, which compiles the module on install.
 dist: windows
 	rm -rf $(BUILD)/bundle && mkdir -p $(BUILD)/bundle/distrelax
 	cp $(DIST)/distrelax.mexa64 $(DIST)/distrelax.mexw64 $(DIST)/distrelax.mexw32 \
-	   $(DIST)/distrelax.mex $(addprefix $(DIST)/,$(TOOLS)) $(DIST)/Contents.m \
+	   $(DIST)/distrelax.mex $(DIST)/*.m \
 	   README.md LICENSE NEWS $(BUILD)/bundle/distrelax/
 	@# The README's pictures and the notes it links to, where it looks for them.
 	mkdir -p $(BUILD)/bundle/distrelax/docs && cp docs/*.png docs/*.md $(BUILD)/bundle/distrelax/docs/
 	tar -C $(BUILD)/bundle -czf $(BUILD)/distrelax-$(VERSION)-bundle.tar.gz distrelax
 	@echo "wrote $(BUILD)/distrelax-$(VERSION)-bundle.tar.gz"
-	sh package/make-package.sh . $(BUILD)
+	@# The Octave package, written by the native build.
+	cmake --build $(BUILD) --target distrelax_package
 
 clean:
 	rm -rf $(BUILD)

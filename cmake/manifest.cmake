@@ -1,8 +1,10 @@
 # Reads module.manifest into variables of the including scope:
 #   DISTRELAX_MANIFEST_<key>  the value of each flag line, as a list
 #   DISTRELAX_SOURCES         every "source:" path
-#   DISTRELAX_X86_SOURCES     every "x86-source:" path; its flags in
+#   DISTRELAX_<FAMILY>_SOURCES  every "<family>-source:" path of each
+#                             family (X86, ARM64, ...); its flags in
 #                             DISTRELAX_SOURCE_FLAGS_<path with / as _>
+#   DISTRELAX_FAMILY_SOURCES  the paths of every family's sources
 #   DISTRELAX_HEADERS, DISTRELAX_TOOLS, DISTRELAX_LINKER_MAP
 #   DISTRELAX_MACHINES        every "machine:" line, "NAME FAMILY BITS"
 # and re-runs CMake whenever the manifest changes; also, for the target's
@@ -15,7 +17,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${DISTRELAX_MANIFEST}")
 endif()
 file(STRINGS "${DISTRELAX_MANIFEST}" manifest_lines REGEX "^[a-z0-9-]+:")
-foreach(kind SOURCES X86_SOURCES ARM64_SOURCES HEADERS TOOLS MACHINES)
+foreach(kind SOURCES FAMILY_SOURCES HEADERS TOOLS MACHINES)
   set(DISTRELAX_${kind})
 endforeach()
 foreach(line IN LISTS manifest_lines)
@@ -24,11 +26,12 @@ foreach(line IN LISTS manifest_lines)
   separate_arguments(words UNIX_COMMAND "${CMAKE_MATCH_2}")
   if(key STREQUAL "source")
     list(APPEND DISTRELAX_SOURCES ${words})
-  elseif(key MATCHES "^(x86|arm64)-source$")
+  elseif(key MATCHES "^([a-z0-9]+)-source$")
     string(TOUPPER "${CMAKE_MATCH_1}" family)
     list(GET words 0 path)
     list(REMOVE_AT words 0)
     list(APPEND DISTRELAX_${family}_SOURCES "${path}")
+    list(APPEND DISTRELAX_FAMILY_SOURCES "${path}")
     string(REPLACE "/" "_" flag_key "${path}")
     set(DISTRELAX_SOURCE_FLAGS_${flag_key} ${words})
   elseif(key STREQUAL "header")

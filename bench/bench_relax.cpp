@@ -61,7 +61,7 @@ Input makeInput(Shape s, bool withHeld)
 void runShipped(Shape s, const Input &in, double eps, std::vector<double> &grid,
                 std::vector<double> &snapshot)
 {
-    GridView g = {s.rows, s.cols, grid.data()};
+    GridView g = {s.rows, s.cols, 1, grid.data()};
     SweepSettings settings = {iterationsPerCall, 0.5, eps};
     HeldNodeList h = {in.held.data(), (int32_t)in.held.size()};
     relaxGrid(g, settings, h, snapshot.data());

@@ -105,6 +105,7 @@ extern "C" DISTRELAX_EXPORT void mexFunction(int nlhs, mxArray *plhs[],
     GridView grid;
     grid.rows = (int32_t)mxGetM(result);
     grid.cols = (int32_t)mxGetN(result);
+    grid.pages = 1;
     grid.values = values;
 
     size_t count = (size_t)grid.rows * (size_t)grid.cols;

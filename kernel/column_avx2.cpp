@@ -49,7 +49,7 @@ struct Avx2 {
 } // namespace
 
 void relaxColumnsAvx2(const double *src, double *dst, int32_t rows,
-                      int32_t columns, const NodeParams *params)
+                      int32_t columns, int64_t page, const NodeParams *params)
 {
-    relaxColumnRange<Avx2>(src, dst, rows, columns, params);
+    relaxColumnRange<Avx2>(src, dst, rows, columns, page, params);
 }

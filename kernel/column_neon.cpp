@@ -76,7 +76,7 @@ private:
 } // namespace
 
 void relaxColumnsNeon(const double *src, double *dst, int32_t rows,
-                      int32_t columns, const NodeParams *params)
+                      int32_t columns, int64_t page, const NodeParams *params)
 {
-    relaxColumnRange<Neon>(src, dst, rows, columns, params);
+    relaxColumnRange<Neon>(src, dst, rows, columns, page, params);
 }

@@ -3,8 +3,8 @@
 #include "column_kernel.h"
 
 void relaxColumnsPortable(const double *src, double *dst, int32_t rows,
-                          int32_t columns, const NodeParams *params)
+                          int32_t columns, int64_t page, const NodeParams *params)
 {
     for (int32_t c = 0; c < columns; ++c, src += rows, dst += rows)
-        relaxColumnScalar(src, dst, rows, 1, rows - 2, params);
+        relaxColumnScalar(src, dst, rows, page, 1, rows - 2, params);
 }

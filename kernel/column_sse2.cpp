@@ -49,7 +49,7 @@ struct Sse2 {
 } // namespace
 
 void relaxColumnsSse2(const double *src, double *dst, int32_t rows,
-                      int32_t columns, const NodeParams *params)
+                      int32_t columns, int64_t page, const NodeParams *params)
 {
-    relaxColumnRange<Sse2>(src, dst, rows, columns, params);
+    relaxColumnRange<Sse2>(src, dst, rows, columns, page, params);
 }

@@ -40,14 +40,31 @@ inline typename V::Reg vectorSign(typename V::Reg c, const NodeParams *p)
     return V::select(V::le(x, minusOne), minusOne, s);
 }
 
+/* ((t1^2 + t2^2) + t3^2) + t4^2, in that grouping. */
+template <class V>
+inline typename V::Reg sumOfSquares(typename V::Reg t1, typename V::Reg t2,
+                                    typename V::Reg t3, typename V::Reg t4)
+{
+    return V::add(V::add(V::add(V::mul(t1, t1), V::mul(t2, t2)), V::mul(t3, t3)),
+                  V::mul(t4, t4));
+}
+
 /* sqrt(((t1^2 + t2^2) + t3^2) + t4^2), in that grouping. */
 template <class V>
 inline typename V::Reg rootOfSquares(typename V::Reg t1, typename V::Reg t2,
                                      typename V::Reg t3, typename V::Reg t4)
 {
-    return V::sqrt(V::add(V::add(V::add(V::mul(t1, t1), V::mul(t2, t2)),
-                                 V::mul(t3, t3)),
-                          V::mul(t4, t4)));
+    return V::sqrt(sumOfSquares<V>(t1, t2, t3, t4));
+}
+
+/* A volume's: sqrt(((((t1^2 + t2^2) + t3^2) + t4^2) + t5^2) + t6^2). */
+template <class V>
+inline typename V::Reg rootOfSquares(typename V::Reg t1, typename V::Reg t2,
+                                     typename V::Reg t3, typename V::Reg t4,
+                                     typename V::Reg t5, typename V::Reg t6)
+{
+    return V::sqrt(V::add(V::add(sumOfSquares<V>(t1, t2, t3, t4), V::mul(t5, t5)),
+                          V::mul(t6, t6)));
 }
 
 /* The upwind norm from the four differences that the sign picked, each
@@ -85,14 +102,24 @@ inline typename V::Reg factorSignBits(typename V::Reg c, const NodeParams *p)
 /* The upwind norm that the sign bits pick. Where they are set, S*x is the
  * negation of x, so
  *   pos(a) for S > 0 and neg(a) for S < 0 square alike as max(0, a ^ sgn),
- *   neg(b) and pos(b) as min(0, b ^ sgn). */
-template <class V>
+ *   neg(b) and pos(b) as min(0, b ^ sgn).
+ * In a volume the page differences g and h follow as e and f do: pos(g),
+ * neg(h) for S > 0 and pos(h), neg(g) for S < 0. */
+template <class V, bool volume>
 inline typename V::Reg pickedNorm(typename V::Reg a, typename V::Reg b,
                                   typename V::Reg e, typename V::Reg f,
+                                  typename V::Reg g, typename V::Reg h,
                                   typename V::Reg sgn)
 {
-    return upwindNorm<V>(V::xorBits(a, sgn), V::xorBits(b, sgn),
-                         V::signSelect(sgn, f, e), V::signSelect(sgn, e, f));
+    if (!volume)
+        return upwindNorm<V>(V::xorBits(a, sgn), V::xorBits(b, sgn),
+                             V::signSelect(sgn, f, e), V::signSelect(sgn, e, f));
+    const typename V::Reg zero = V::zero();
+    return rootOfSquares<V>(V::max(zero, V::xorBits(a, sgn)), V::min(zero, V::xorBits(b, sgn)),
+                            V::max(zero, V::signSelect(sgn, f, e)),
+                            V::min(zero, V::signSelect(sgn, e, f)),
+                            V::max(zero, V::signSelect(sgn, h, g)),
+                            V::min(zero, V::signSelect(sgn, g, h)));
 }
 
 /* Four nodes whose sign factor is +1 or -1 in every lane, sgn set where
@@ -128,9 +155,10 @@ inline typename V::Reg relaxAnySign(typename V::Reg c, typename V::Reg norm,
  * vectors under way. A forward difference enters negated, which is exact
  * and squares alike: neg(down - c) as max(0, c - down), pos(down - c) as
  * min(0, c - down). So S = +1 takes max(0, .) in the order up, down, left,
- * right, and S = -1 takes min(0, .) in the order up, down, right, left. */
-template <class V, bool unitSignPlus>
-inline typename V::Reg uniformNorm(const double *at, int32_t rows)
+ * right, and S = -1 takes min(0, .) in the order up, down, right, left; in
+ * a volume then front, back for S = +1 and back, front for S = -1. */
+template <class V, bool unitSignPlus, bool volume>
+inline typename V::Reg uniformNorm(const double *at, int32_t rows, int64_t page)
 {
     typedef typename V::Reg R;
     const R zero = V::zero();
@@ -139,6 +167,15 @@ inline typename V::Reg uniformNorm(const double *at, int32_t rows)
     R dd = V::sub(c, V::load(at + 1));
     R dl = V::sub(c, V::load(at - rows));
     R dr = V::sub(c, V::load(at + rows));
+    if (volume) {
+        R df = V::sub(c, V::load(at - page));
+        R db = V::sub(c, V::load(at + page));
+        if (unitSignPlus)
+            return rootOfSquares<V>(V::max(zero, du), V::max(zero, dd), V::max(zero, dl),
+                                    V::max(zero, dr), V::max(zero, df), V::max(zero, db));
+        return rootOfSquares<V>(V::min(zero, du), V::min(zero, dd), V::min(zero, dr),
+                                V::min(zero, dl), V::min(zero, db), V::min(zero, df));
+    }
     if (unitSignPlus)
         return rootOfSquares<V>(V::max(zero, du), V::max(zero, dd),
                                 V::max(zero, dl), V::max(zero, dr));
@@ -173,11 +210,11 @@ inline typename V::Reg uniformResult(const double *at, typename V::Reg norm,
     return V::add(V::sub(V::mul(dt, norm), dt), c);
 }
 
-template <class V, bool unitSignPlus>
-inline typename V::Reg relaxUniform(const double *at, int32_t rows,
+template <class V, bool unitSignPlus, bool volume>
+inline typename V::Reg relaxUniform(const double *at, int32_t rows, int64_t page,
                                     const NodeParams *p)
 {
-    return uniformResult<V, unitSignPlus>(at, uniformNorm<V, unitSignPlus>(at, rows), p);
+    return uniformResult<V, unitSignPlus>(at, uniformNorm<V, unitSignPlus, volume>(at, rows, page), p);
 }
 
 /* Beyond the band every lane has the same sign factor: +1 above the band
@@ -189,20 +226,20 @@ inline bool unitSignIsPlus(bool above, const NodeParams *p)
 }
 
 /* The new values of a vector wholly above (or below) the band. */
-template <class V, bool above>
-inline typename V::Reg relaxBeyondBand(const double *at, int32_t rows,
+template <class V, bool above, bool volume>
+inline typename V::Reg relaxBeyondBand(const double *at, int32_t rows, int64_t page,
                                        const NodeParams *p)
 {
-    return unitSignIsPlus(above, p) ? relaxUniform<V, true>(at, rows, p)
-                                    : relaxUniform<V, false>(at, rows, p);
+    return unitSignIsPlus(above, p) ? relaxUniform<V, true, volume>(at, rows, page, p)
+                                    : relaxUniform<V, false, volume>(at, rows, page, p);
 }
 
 /* Stores the new values of rows i .. i+width-1 and returns nanSeen with
  * every lane set once any result so far was NaN: a set mask reads as a
  * NaN, so one unordered compare both tests and accumulates. */
-template <class V>
+template <class V, bool volume>
 inline typename V::Reg relaxVector(const double *src, double *dst, int32_t rows,
-                                   int32_t i, const NodeParams *p,
+                                   int64_t page, int32_t i, const NodeParams *p,
                                    typename V::Reg nanSeen)
 {
     typedef typename V::Reg R;
@@ -214,16 +251,18 @@ inline typename V::Reg relaxVector(const double *src, double *dst, int32_t rows,
      * every lane. Outside the band the factor is the sign of c, flipped
      * for a negative band width. */
     if (V::allTrue(V::gt(c, bound))) {
-        x = relaxBeyondBand<V, true>(at, rows, p);
+        x = relaxBeyondBand<V, true, volume>(at, rows, page, p);
     } else if (V::allTrue(V::lt(c, V::sub(V::zero(), bound)))) {
-        x = relaxBeyondBand<V, false>(at, rows, p);
+        x = relaxBeyondBand<V, false, volume>(at, rows, page, p);
     } else {
         R a = V::sub(c, V::load(at - 1));
         R b = V::sub(V::load(at + 1), c);
         R e = V::sub(c, V::load(at - rows));
         R f = V::sub(V::load(at + rows), c);
+        R g = volume ? V::sub(c, V::load(at - page)) : V::zero();
+        R h = volume ? V::sub(V::load(at + page), c) : V::zero();
         R sgn = factorSignBits<V>(c, p);
-        R norm = pickedNorm<V>(a, b, e, f, sgn);
+        R norm = pickedNorm<V, volume>(a, b, e, f, g, h, sgn);
         x = V::allTrue(V::gt(V::abs(c), bound)) ? relaxUnitSign<V>(c, norm, sgn, p)
                                                  : relaxAnySign<V>(c, norm, p);
     }
@@ -265,21 +304,21 @@ inline typename V::Reg storeUniformPair(const double *src, double *dst,
  * band per two vectors. The square roots are taken one pair ahead of the
  * stores, so the operations waiting on a root do not crowd out the work
  * that keeps the root unit busy. */
-template <class V, bool above, bool unitSignPlus>
-inline int32_t relaxRun(const double *src, double *dst, int32_t rows, int32_t i,
+template <class V, bool above, bool unitSignPlus, bool volume>
+inline int32_t relaxRun(const double *src, double *dst, int32_t rows, int64_t page, int32_t i,
                         int32_t last, typename V::Reg bound,
                         const NodeParams *p, typename V::Reg *nanSeen)
 {
     typedef typename V::Reg R;
     const int32_t lastPair = last - 2 * V::width + 1;
     R seen = *nanSeen;
-    R norm0 = uniformNorm<V, unitSignPlus>(src + i, rows);
-    R norm1 = uniformNorm<V, unitSignPlus>(src + i + V::width, rows);
+    R norm0 = uniformNorm<V, unitSignPlus, volume>(src + i, rows, page);
+    R norm1 = uniformNorm<V, unitSignPlus, volume>(src + i + V::width, rows, page);
     for (int32_t next = i + 2 * V::width;
          next <= lastPair && pairBeyond<V, above>(src + next, bound);
          next += 2 * V::width) {
-        R nextNorm0 = uniformNorm<V, unitSignPlus>(src + next, rows);
-        R nextNorm1 = uniformNorm<V, unitSignPlus>(src + next + V::width, rows);
+        R nextNorm0 = uniformNorm<V, unitSignPlus, volume>(src + next, rows, page);
+        R nextNorm1 = uniformNorm<V, unitSignPlus, volume>(src + next + V::width, rows, page);
         seen = storeUniformPair<V, unitSignPlus>(src, dst, i, norm0, norm1, p, seen);
         norm0 = nextNorm0;
         norm1 = nextNorm1;
@@ -291,14 +330,14 @@ inline int32_t relaxRun(const double *src, double *dst, int32_t rows, int32_t i,
 
 /* A run of pairs wholly above (or below) the band, with the variant its
  * sign factor picks. */
-template <class V, bool above>
-inline int32_t relaxRunBeyondBand(const double *src, double *dst, int32_t rows,
+template <class V, bool above, bool volume>
+inline int32_t relaxRunBeyondBand(const double *src, double *dst, int32_t rows, int64_t page,
                                   int32_t i, int32_t last, typename V::Reg bound,
                                   const NodeParams *p, typename V::Reg *nanSeen)
 {
     return unitSignIsPlus(above, p)
-               ? relaxRun<V, above, true>(src, dst, rows, i, last, bound, p, nanSeen)
-               : relaxRun<V, above, false>(src, dst, rows, i, last, bound, p, nanSeen);
+               ? relaxRun<V, above, true, volume>(src, dst, rows, page, i, last, bound, p, nanSeen)
+               : relaxRun<V, above, false, volume>(src, dst, rows, page, i, last, bound, p, nanSeen);
 }
 
 inline void canonicalizeNaNs(double *dst, int32_t first, int32_t last)
@@ -308,13 +347,13 @@ inline void canonicalizeNaNs(double *dst, int32_t first, int32_t last)
 }
 
 /* One interior column: rows 1 .. rows-2 of dst from src. */
-template <class V>
-inline void relaxOneColumn(const double *src, double *dst, int32_t rows,
+template <class V, bool volume>
+inline void relaxOneColumn(const double *src, double *dst, int32_t rows, int64_t page,
                            const NodeParams *params)
 {
     const int32_t last = rows - 2;
     if (last < V::width) {
-        relaxColumnScalar(src, dst, rows, 1, last, params);
+        relaxColumnScalarOf<volume>(src, dst, rows, page, 1, last, params);
         return;
     }
     /* A local copy: stores to dst cannot alias it, so its fields stay in
@@ -328,33 +367,41 @@ inline void relaxOneColumn(const double *src, double *dst, int32_t rows,
     int32_t i = 1;
     while (i + 2 * V::width - 1 <= last) {
         if (pairBeyond<V, true>(src + i, upperBound))
-            i = relaxRunBeyondBand<V, true>(src, dst, rows, i, last, upperBound, p, &nanSeen);
+            i = relaxRunBeyondBand<V, true, volume>(src, dst, rows, page, i, last, upperBound, p,
+                                                    &nanSeen);
         else if (pairBeyond<V, false>(src + i, lowerBound))
-            i = relaxRunBeyondBand<V, false>(src, dst, rows, i, last, lowerBound, p, &nanSeen);
+            i = relaxRunBeyondBand<V, false, volume>(src, dst, rows, page, i, last, lowerBound, p,
+                                                     &nanSeen);
         else {
             /* A pair that meets the band: a vector at a time. */
-            nanSeen = relaxVector<V>(src, dst, rows, i, p, nanSeen);
-            nanSeen = relaxVector<V>(src, dst, rows, i + V::width, p, nanSeen);
+            nanSeen = relaxVector<V, volume>(src, dst, rows, page, i, p, nanSeen);
+            nanSeen = relaxVector<V, volume>(src, dst, rows, page, i + V::width, p, nanSeen);
             i += 2 * V::width;
         }
     }
     for (; i + V::width - 1 <= last; i += V::width)
-        nanSeen = relaxVector<V>(src, dst, rows, i, p, nanSeen);
+        nanSeen = relaxVector<V, volume>(src, dst, rows, page, i, p, nanSeen);
     /* The tail: one more vector ending at the last interior row. It
      * recomputes a few nodes from the same snapshot, to the same bits. */
     if (i <= last)
-        nanSeen = relaxVector<V>(src, dst, rows, last - V::width + 1, p, nanSeen);
+        nanSeen = relaxVector<V, volume>(src, dst, rows, page, last - V::width + 1, p, nanSeen);
     if (V::anyTrue(nanSeen))
         canonicalizeNaNs(dst, 1, last);
 }
 
-/* A column kernel (column_kernel.h) over the vector interface V. */
+/* A column kernel (column_kernel.h) over the vector interface V: the
+ * grid's update, or with page != 0 the volume's. */
 template <class V>
 inline void relaxColumnRange(const double *src, double *dst, int32_t rows,
-                             int32_t columns, const NodeParams *params)
+                             int32_t columns, int64_t page, const NodeParams *params)
 {
-    for (int32_t c = 0; c < columns; ++c, src += rows, dst += rows)
-        relaxOneColumn<V>(src, dst, rows, params);
+    if (page == 0) {
+        for (int32_t c = 0; c < columns; ++c, src += rows, dst += rows)
+            relaxOneColumn<V, false>(src, dst, rows, 0, params);
+    } else {
+        for (int32_t c = 0; c < columns; ++c, src += rows, dst += rows)
+            relaxOneColumn<V, true>(src, dst, rows, page, params);
+    }
 }
 
 } // namespace

@@ -12,12 +12,16 @@
 
 #include "code_paths.h"
 
-/* The grid: rows x cols doubles, column-major. Node (i, j), counted from
- * 0, lives at values[i + j*rows]; its host (1-based) index is that plus 1.
- * Interior nodes have 1 <= i <= rows-2 and 1 <= j <= cols-2. */
+/* The grid: rows x cols doubles, column-major, with pages = 1; or a volume
+ * of rows x cols x pages doubles (pages >= 2), page after page. Node
+ * (i, j, k), counted from 0, lives at values[i + j*rows + k*rows*cols]; its
+ * host (1-based) index is that plus 1. Interior nodes have
+ * 1 <= i <= rows-2 and 1 <= j <= cols-2, and in a volume also
+ * 1 <= k <= pages-2: every node on a face is boundary. */
 struct GridView {
     int32_t rows;
     int32_t cols;
+    int32_t pages;
     double *values;
 };
 
@@ -29,9 +33,10 @@ struct SweepSettings {
 };
 
 /* 1-based linear indices, matched against the interior nodes in sweep
- * order (row by row) with a cursor that restarts every iteration. Only the
- * entry at the cursor is compared; an entry that never comes along blocks
- * all entries after it. entries is not read when count <= 0. */
+ * order (row by row; in a volume page by page, each page row by row) with
+ * a cursor that restarts every iteration. Only the entry at the cursor is
+ * compared; an entry that never comes along blocks all entries after it.
+ * entries is not read when count <= 0. */
 struct HeldNodeList {
     const double *entries;
     int32_t count;
@@ -43,8 +48,10 @@ struct GradientNorms {
 };
 
 /* Runs settings.iterations Jacobi sweeps over the interior of grid, in
- * place. snapshot must hold rows*cols doubles, not overlap grid.values,
- * and is overwritten. rows*cols must not exceed 2147483647. */
+ * place: each node from its four neighbours in a grid, its six in a
+ * volume. snapshot must hold rows*cols*pages doubles, not overlap
+ * grid.values, and is overwritten. rows*cols*pages must not exceed
+ * 2147483647; a volume of no pages (pages 0) has no nodes. */
 void relaxGrid(GridView grid, SweepSettings settings, HeldNodeList held,
                double *snapshot);
 

@@ -8,20 +8,25 @@
 
 namespace {
 
-/* The row-major sweep key of the interior node that a held entry names,
- * or -1 when it names none. The range check comes before the conversion:
- * NaN fails it, and whatever passes truncates to an index that fits in
- * int32_t and lies in the grid, so 32-bit division does. */
-int64_t interiorSweepKey(double entry, int32_t rows, int32_t cols)
+/* The sweep key of the interior node that a held entry names (page,
+ * then row, then column), or -1 when it names none. The range check comes
+ * before the conversion: NaN fails it, and whatever passes truncates to an
+ * index that fits in int32_t and lies in the grid, so 32-bit division
+ * does. */
+int64_t interiorSweepKey(double entry, int32_t rows, int32_t cols, int32_t pages)
 {
-    const double elements = (double)rows * (double)cols;
+    const double elements = (double)rows * (double)cols * (double)pages;
     if (!(entry >= 1.0 && entry < elements + 1.0 && entry < 2147483648.0))
         return -1;
-    const int32_t k = (int32_t)entry - 1;
-    const int32_t i = k % rows, j = k / rows;
+    const int32_t index = (int32_t)entry - 1;
+    const int32_t pageSize = rows * cols;
+    const int32_t k = index / pageSize, inPage = index % pageSize;
+    const int32_t i = inPage % rows, j = inPage / rows;
     if (i < 1 || i > rows - 2 || j < 1 || j > cols - 2)
         return -1;
-    return (int64_t)i * cols + j;
+    if (pages > 1 && (k < 1 || k > pages - 2))
+        return -1;
+    return ((int64_t)k * rows + i) * cols + j;
 }
 
 /* The 0-based position that entry n of the list names, for n below the
@@ -69,17 +74,20 @@ SlotPair loadSlot(const double *word)
 
 void storeSlot(double *word, SlotPair pair) { memcpy(word, &pair, sizeof pair); }
 
+/* One page's rows: a grid's only page, or an interior page of a volume,
+ * with the matched entries that lie in it. */
 struct HeldRows {
-    double *buffer;  /* the buffer being written: its boundary holds the slots */
+    double *buffer;  /* the buffer being written: the page's boundary holds the slots */
     int32_t rows, cols;
-    const double *entries;
-    int32_t matched;
+    int64_t pageOffset; /* where the page begins in the buffer */
+    const double *entries; /* the page's first matched entry */
+    int32_t matched;       /* and how many there are */
 };
 
-double *cursorSlot(const HeldRows &h, int32_t i) { return h.buffer + i; }
+double *cursorSlot(const HeldRows &h, int32_t i) { return h.buffer + h.pageOffset + i; }
 double *rangeSlot(const HeldRows &h, int32_t i)
 {
-    return h.buffer + (int64_t)(h.cols - 1) * h.rows + i;
+    return h.buffer + h.pageOffset + (int64_t)(h.cols - 1) * h.rows + i;
 }
 
 /* Once per call: where the entries of every row begin and end. */
@@ -119,7 +127,7 @@ void restoreHeldBefore(const HeldRows &h, const double *from, int32_t endColumn)
 {
     for (int32_t i = 1; i <= h.rows - 2; ++i) {
         const SlotPair cursor = loadSlot(cursorSlot(h, i));
-        const int64_t limit = i + (int64_t)endColumn * h.rows;
+        const int64_t limit = h.pageOffset + i + (int64_t)endColumn * h.rows;
         int32_t k = cursor.second;
         if (k >= limit)
             continue;
@@ -144,24 +152,49 @@ void swapWords(double *a, double *b)
     memcpy(b, &x, sizeof x);
 }
 
-/* Exchanges the boundary words that hold slots. */
-void swapSlotWords(double *a, double *b, int32_t rows, int32_t cols)
+/* Exchanges the boundary words of one page that hold slots. */
+void swapSlotWords(double *a, double *b, const HeldRows &h)
 {
-    const int64_t last = (int64_t)(cols - 1) * rows;
-    for (int32_t i = 1; i <= rows - 2; ++i) {
-        swapWords(a + i, b + i);
+    const int64_t first = h.pageOffset, last = h.pageOffset + (int64_t)(h.cols - 1) * h.rows;
+    for (int32_t i = 1; i <= h.rows - 2; ++i) {
+        swapWords(a + first + i, b + first + i);
         swapWords(a + last + i, b + last + i);
     }
 }
 
+/* The number of matched entries from entry `from` on that lie before
+ * position `end`: the entries of one page, which follow each other in the
+ * list since the list is in sweep order. */
+int32_t entriesBefore(MatchedHeld held, int32_t from, int64_t end)
+{
+    /* The last page (a grid's only one) takes all that are left. */
+    if (held.count == from || matchedPosition(held.entries, held.count - 1) < end)
+        return held.count - from;
+    int32_t n = from;
+    while (n < held.count && matchedPosition(held.entries, n) < end)
+        ++n;
+    return n - from;
+}
+
+/* Page k's rows and entries, the page's entries starting at entry `from`. */
+HeldRows heldRowsOfPage(double *buffer, const ColumnSweep &sweep, int32_t k, MatchedHeld held,
+                        int32_t from)
+{
+    const int64_t offset = pageOffset(sweep, k);
+    const int64_t end = offset + (int64_t)sweep.rows * sweep.cols;
+    HeldRows h = {buffer, sweep.rows, sweep.cols, offset, held.entries + from,
+                  entriesBefore(held, from, end)};
+    return h;
+}
+
 } // namespace
 
-MatchedHeld matchHeld(HeldNodeList held, int32_t rows, int32_t cols)
+MatchedHeld matchHeld(HeldNodeList held, int32_t rows, int32_t cols, int32_t pages)
 {
     int64_t previousKey = -1;
     int32_t matched = 0;
     for (; matched < held.count; ++matched) {
-        const int64_t key = interiorSweepKey(held.entries[matched], rows, cols);
+        const int64_t key = interiorSweepKey(held.entries[matched], rows, cols, pages);
         if (key <= previousKey)
             break;
         previousKey = key;
@@ -175,10 +208,15 @@ void relaxHeldWhole(BufferPair buffers, int32_t iterations, MatchedHeld held,
 {
     for (int32_t t = 0; t < iterations; ++t) {
         const BufferPair now = afterSteps(buffers, t);
-        sweepAllColumns(sweep, now);
-        for (int32_t n = 0; n < held.count; ++n) {
-            const int32_t k = matchedPosition(held.entries, n);
-            now.write[k] = now.read[k];
+        int32_t n = 0;
+        for (int32_t k = firstPage(sweep); k <= lastPage(sweep); ++k) {
+            sweepPage(sweep, now, k);
+            /* The page's held nodes, while it is in cache. */
+            const int64_t end = pageOffset(sweep, k + 1);
+            for (; n < held.count && matchedPosition(held.entries, n) < end; ++n) {
+                const int32_t at = matchedPosition(held.entries, n);
+                now.write[at] = now.read[at];
+            }
         }
     }
 }
@@ -186,20 +224,27 @@ void relaxHeldWhole(BufferPair buffers, int32_t iterations, MatchedHeld held,
 void relaxHeldBlocks(BufferPair buffers, int32_t iterations, int32_t blockColumns,
                      MatchedHeld held, const ColumnSweep &sweep)
 {
-    const int32_t rows = sweep.rows, cols = sweep.cols;
-    HeldRows h = {buffers.write, rows, cols, held.entries, held.count};
-    indexHeldRows(h);
+    const int32_t cols = sweep.cols;
+    /* Once per call: every page's slots, in the first buffer written. */
+    for (int32_t k = firstPage(sweep), n = 0; k <= lastPage(sweep); ++k) {
+        const HeldRows h = heldRowsOfPage(buffers.write, sweep, k, held, n);
+        indexHeldRows(h);
+        n += h.matched;
+    }
     for (int32_t t = 0; t < iterations; ++t) {
         const BufferPair now = afterSteps(buffers, t);
-        /* The slots moved into this iteration's write side with the last
-         * swap of boundary words. */
-        h.buffer = now.write;
-        rewindHeldRows(h);
-        for (int32_t j0 = 1; j0 <= cols - 2; j0 += blockColumns) {
-            const int32_t end = j0 + blockColumns <= cols - 1 ? j0 + blockColumns : cols - 1;
-            sweepColumns(sweep, now, j0, end - j0);
-            restoreHeldBefore(h, now.read, end);
+        for (int32_t k = firstPage(sweep), n = 0; k <= lastPage(sweep); ++k) {
+            /* The slots moved into this iteration's write side with the
+             * last swap of boundary words. */
+            const HeldRows h = heldRowsOfPage(now.write, sweep, k, held, n);
+            n += h.matched;
+            rewindHeldRows(h);
+            for (int32_t j0 = 1; j0 <= cols - 2; j0 += blockColumns) {
+                const int32_t end = j0 + blockColumns <= cols - 1 ? j0 + blockColumns : cols - 1;
+                sweepColumns(sweep, now, k, j0, end - j0);
+                restoreHeldBefore(h, now.read, end);
+            }
+            swapSlotWords(now.read, now.write, h);
         }
-        swapSlotWords(now.read, now.write, rows, cols);
     }
 }

@@ -121,9 +121,16 @@ inline double upwindSquareMinus(double a, double b, double e, double f)
 /* The new value of one node: phi - dt*S*(G - 1) in the grouping
  * (dt*S - dt*(S*G)) + phi, where G is the upwind norm that S selects and
  * the term S*G is 0 when S is 0. Only the selected norm is formed. A NaN
- * result is written as canonicalNaN. */
-inline double relaxedNode(double c, double up, double down, double left,
-                          double right, const NodeParams *p)
+ * result is written as canonicalNaN.
+ *
+ * A node of a volume also has the page differences g = c - front and
+ * h = back - c; their squares follow the four of the grid, in the order
+ * pos(g), neg(h) for S > 0 and pos(h), neg(g) for S < 0. A grid node has
+ * none (front and back are not read). */
+template <bool volume>
+inline double relaxedNodeOf(double c, double up, double down, double left,
+                            double right, double front, double back,
+                            const NodeParams *p)
 {
     double a = c - up;
     double b = down - c;
@@ -131,23 +138,50 @@ inline double relaxedNode(double c, double up, double down, double left,
     double f = right - c;
     double s = nodeSign(c, p);
     double sumSq = s > 0.0 ? upwindSquarePlus(a, b, e, f) : upwindSquareMinus(a, b, e, f);
+    if (volume) {
+        double g = c - front, h = back - c;
+        double t5 = s > 0.0 ? positivePart(g) : positivePart(h);
+        double t6 = s > 0.0 ? negativePart(h) : negativePart(g);
+        sumSq = (sumSq + t5 * t5) + t6 * t6;
+    }
     double term = s == 0.0 ? 0.0 : s * sqrt(sumSq);
     return canonical((p->timeStep * s - p->timeStep * term) + c);
+}
+
+/* A node of a 2-D grid. */
+inline double relaxedNode(double c, double up, double down, double left,
+                          double right, const NodeParams *p)
+{
+    return relaxedNodeOf<false>(c, up, down, left, right, 0.0, 0.0, p);
 }
 
 /* Rows first .. last of one column with the scalar update: the portable
  * path, and the short columns and tails of the vector paths. src points at
  * the column in the snapshot; its left and right neighbours are rows
- * doubles before and after it. */
-inline void relaxColumnScalar(const double *src, double *dst, int32_t rows,
-                              int32_t first, int32_t last,
-                              const NodeParams *p)
+ * doubles before and after it, and in a volume (page != 0) its front and
+ * back neighbours page doubles before and after it. */
+template <bool volume>
+inline void relaxColumnScalarOf(const double *src, double *dst, int32_t rows,
+                                int64_t page, int32_t first, int32_t last,
+                                const NodeParams *p)
 {
     const double *left = src - rows;
     const double *right = src + rows;
+    const double *front = src - page;
+    const double *back = src + page;
     for (int32_t i = first; i <= last; ++i)
-        dst[i] = relaxedNode(src[i], src[i - 1], src[i + 1], left[i],
-                             right[i], p);
+        dst[i] = relaxedNodeOf<volume>(src[i], src[i - 1], src[i + 1], left[i], right[i],
+                                       volume ? front[i] : 0.0, volume ? back[i] : 0.0, p);
+}
+
+inline void relaxColumnScalar(const double *src, double *dst, int32_t rows,
+                              int64_t page, int32_t first, int32_t last,
+                              const NodeParams *p)
+{
+    if (page == 0)
+        relaxColumnScalarOf<false>(src, dst, rows, 0, first, last, p);
+    else
+        relaxColumnScalarOf<true>(src, dst, rows, page, first, last, p);
 }
 
 } // namespace

@@ -14,7 +14,8 @@
 
 namespace {
 
-/* Runs depth iterations from buffers.read in one pass over the columns,
+/* Runs depth iterations of a 2-D grid (volumes are never pipelined) from
+ * buffers.read in one pass over the columns,
  * chunk columns at a time: iteration s works two chunks behind iteration
  * s-1, reading one buffer and writing the other. Two chunks (at least two
  * columns) of lag keep every read ahead of the write that would overwrite
@@ -37,7 +38,7 @@ void runPass(BufferPair buffers, int32_t depth, int32_t chunk, const ColumnSweep
                 continue;
             const int32_t j = 1 + q * chunk;
             const int32_t width = chunk < cols - 1 - j ? chunk : cols - 1 - j;
-            sweepColumns(sweep, afterSteps(buffers, s), j, width);
+            sweepColumns(sweep, afterSteps(buffers, s), 0, j, width);
         }
     }
 }
@@ -63,9 +64,10 @@ CallPlan planCall(GridView grid, SweepSettings settings, HeldNodeList held,
     CallPlan call;
     call.held.entries = held.entries;
     call.held.count = 0;
-    if (settings.iterations > 0 && grid.rows >= 3 && grid.cols >= 3)
-        call.held = matchHeld(held, grid.rows, grid.cols);
-    call.sweep = planSweep(grid.rows, grid.cols, settings.iterations, call.held.count, budgets);
+    if (settings.iterations > 0 && hasInterior(grid.rows, grid.cols, grid.pages))
+        call.held = matchHeld(held, grid.rows, grid.cols, grid.pages);
+    call.sweep = planSweep(grid.rows, grid.cols, grid.pages, settings.iterations, call.held.count,
+                           budgets);
     return call;
 }
 
@@ -75,9 +77,9 @@ void relaxGridWithBudgets(GridView grid, SweepSettings settings, HeldNodeList he
     const CallPlan call = planCall(grid, settings, held, budgets);
     if (call.sweep.kind == sweepNothing)
         return;
-    const int32_t rows = grid.rows, cols = grid.cols;
-    const ColumnSweep sweep = {rows, cols, activeColumnKernel(),
-                               makeNodeParams(settings.timeStep, settings.bandWidth)};
+    const int32_t rows = grid.rows, cols = grid.cols, pages = grid.pages;
+    const ColumnSweep sweep = makeColumnSweep(rows, cols, pages, activeColumnKernel(),
+                                              makeNodeParams(settings.timeStep, settings.bandWidth));
 
     /* An odd count starts from the snapshot, so it needs the whole grid.
      * An even one starts from the grid, and the first iteration writes
@@ -86,9 +88,9 @@ void relaxGridWithBudgets(GridView grid, SweepSettings settings, HeldNodeList he
      * last iteration ends in the grid. */
     const bool odd = settings.iterations % 2 != 0;
     if (odd)
-        copyValues(snapshot, grid.values, (size_t)rows * (size_t)cols);
+        copyValues(snapshot, grid.values, (size_t)rows * (size_t)cols * (size_t)pages);
     else
-        copyBoundary(snapshot, grid.values, rows, cols);
+        copyBoundary(snapshot, grid.values, rows, cols, pages);
     const BufferPair buffers = {odd ? snapshot : grid.values, odd ? grid.values : snapshot};
 
     if (call.sweep.kind == sweepHeldWhole)

@@ -16,7 +16,9 @@ void copyValues(double *dst, const double *src, size_t count)
         dst[i] = src[i];
 }
 
-void copyBoundary(double *dst, const double *src, int32_t rows, int32_t cols)
+namespace {
+
+void copyPageBoundary(double *dst, const double *src, int32_t rows, int32_t cols)
 {
     const int64_t lastColumn = (int64_t)(cols - 1) * rows;
     copyValues(dst, src, (size_t)rows);
@@ -26,4 +28,20 @@ void copyBoundary(double *dst, const double *src, int32_t rows, int32_t cols)
         dst[column] = src[column];
         dst[column + rows - 1] = src[column + rows - 1];
     }
+}
+
+} // namespace
+
+void copyBoundary(double *dst, const double *src, int32_t rows, int32_t cols, int32_t pages)
+{
+    if (pages <= 1) {
+        copyPageBoundary(dst, src, rows, cols);
+        return;
+    }
+    const size_t pageSize = (size_t)rows * (size_t)cols;
+    const size_t last = (size_t)(pages - 1) * pageSize;
+    copyValues(dst, src, pageSize);
+    copyValues(dst + last, src + last, pageSize);
+    for (int32_t k = 1; k <= pages - 2; ++k)
+        copyPageBoundary(dst + k * pageSize, src + k * pageSize, rows, cols);
 }

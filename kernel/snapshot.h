@@ -9,7 +9,8 @@
 void copyValues(double *dst, const double *src, size_t count);
 
 /* The boundary alone: the first and last columns, and the first and last
- * rows between them. */
-void copyBoundary(double *dst, const double *src, int32_t rows, int32_t cols);
+ * rows between them; in a volume (pages > 1) the first and last pages
+ * whole, and that boundary of every page between them. */
+void copyBoundary(double *dst, const double *src, int32_t rows, int32_t cols, int32_t pages);
 
 #endif

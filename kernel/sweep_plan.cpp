@@ -43,6 +43,12 @@ int32_t pipelineDepth(int32_t rows, int32_t cols, int32_t chunk,
 
 } // namespace
 
+bool hasInterior(int32_t rows, int32_t cols, int32_t pages)
+{
+    /* A volume of two pages is all faces; one of no pages has no nodes. */
+    return rows >= 3 && cols >= 3 && (pages == 1 || pages >= 3);
+}
+
 CacheBudgets defaultCacheBudgets()
 {
     CacheBudgets budgets;
@@ -57,21 +63,29 @@ CacheBudgets defaultCacheBudgets()
     return budgets;
 }
 
-SweepPlan planSweep(int32_t rows, int32_t cols, int32_t iterations,
+SweepPlan planSweep(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
                     int32_t matchedHeld, CacheBudgets budgets)
 {
     SweepPlan plan = {sweepNothing, 1, 1, 1};
-    if (iterations <= 0 || rows < 3 || cols < 3)
+    if (iterations <= 0 || !hasInterior(rows, cols, pages))
         return plan;
     if (matchedHeld > 0) {
         /* The restore's bookkeeping takes the boundary of the buffer being
-         * written, so held iterations are never pipelined. */
+         * written, so held iterations are never pipelined. A volume is
+         * restored page by page, so the size that counts is a page's. */
         if (bothBuffersBytes(rows, cols) <= budgets.heldWholeBytes) {
             plan.kind = sweepHeldWhole;
         } else {
             plan.kind = sweepHeldBlocks;
             plan.blockColumns = heldBlockColumns;
         }
+        return plan;
+    }
+    /* A volume is swept whole, one iteration at a time: an iteration of a
+     * pipeline would have to run a whole page behind the one before it,
+     * and the pages in flight would not stay in cache (docs/performance.md). */
+    if (pages > 1) {
+        plan.kind = sweepWhole;
         return plan;
     }
     plan.chunk = pipelineChunk(rows);

@@ -15,11 +15,11 @@ enum SweepKind {
     /* Up to `depth` iterations in one pass over the columns, `chunk`
      * columns per kernel call, so the columns in flight stay in cache. */
     sweepPipelined,
-    /* Held nodes: one whole sweep per iteration, then the held nodes put
-     * back in list order. */
+    /* Held nodes: one whole sweep per iteration, each page's held nodes
+     * put back in list order after it. */
     sweepHeldWhole,
-    /* Held nodes: one pass per iteration, `blockColumns` columns at a
-     * time, each block's held nodes put back while it is in cache. */
+    /* Held nodes: one pass per iteration, each page `blockColumns` columns
+     * at a time, each block's held nodes put back while it is in cache. */
     sweepHeldBlocks
 };
 
@@ -29,6 +29,9 @@ struct SweepPlan {
     int32_t chunk;        /* columns per kernel call of a pipelined pass */
     int32_t blockColumns; /* columns per block of sweepHeldBlocks */
 };
+
+/* Whether a rows x cols grid (pages 1) or volume has interior nodes. */
+bool hasInterior(int32_t rows, int32_t cols, int32_t pages);
 
 /* The cache sizes a plan is made for, in bytes of both buffers together. */
 struct CacheBudgets {
@@ -46,9 +49,10 @@ struct CacheBudgets {
  * docs/performance.md. */
 CacheBudgets defaultCacheBudgets();
 
-/* The plan for `iterations` iterations of a rows x cols grid whose held
- * list matches `matchedHeld` entries. */
-SweepPlan planSweep(int32_t rows, int32_t cols, int32_t iterations,
+/* The plan for `iterations` iterations of a rows x cols grid (pages 1) or
+ * a rows x cols x pages volume whose held list matches `matchedHeld`
+ * entries. */
+SweepPlan planSweep(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
                     int32_t matchedHeld, CacheBudgets budgets);
 
 #endif

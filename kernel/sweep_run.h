@@ -4,7 +4,9 @@
  *              it writes; the sides swap after every iteration, and
  *              afterSteps is the one place that says so.
  * ColumnSweep  the grid's shape, the column kernel and its per-call
- *              constants: everything a runner needs to sweep columns. */
+ *              constants: everything a runner needs to sweep columns.
+ *              A 2-D grid is one page (page 0, pageStride 0); a volume's
+ *              interior pages are 1 .. pages-2, pageStride apart. */
 #ifndef DISTRELAX_SWEEP_RUN_H
 #define DISTRELAX_SWEEP_RUN_H
 
@@ -21,6 +23,8 @@ struct BufferPair {
 struct ColumnSweep {
     int32_t rows;
     int32_t cols;
+    int32_t pages;
+    int64_t pageStride; /* rows*cols in a volume, 0 in a grid */
     ColumnKernel kernel;
     NodeParams params;
 };
@@ -40,19 +44,44 @@ inline BufferPair afterSteps(BufferPair pair, int32_t steps)
     return steps % 2 ? swapped(pair) : pair;
 }
 
-/* Interior columns first .. first+count-1, from the read side into the
- * write side. */
-inline void sweepColumns(const ColumnSweep &sweep, BufferPair pair, int32_t first,
-                         int32_t count)
+inline ColumnSweep makeColumnSweep(int32_t rows, int32_t cols, int32_t pages,
+                                   ColumnKernel kernel, NodeParams params)
 {
-    const int64_t offset = (int64_t)first * sweep.rows;
-    sweep.kernel(pair.read + offset, pair.write + offset, sweep.rows, count, &sweep.params);
+    ColumnSweep sweep = {rows, cols, pages, pages > 1 ? (int64_t)rows * cols : 0, kernel, params};
+    return sweep;
 }
 
-/* One whole sweep: every interior column. */
+/* The interior pages: page 0 alone in a grid. */
+inline int32_t firstPage(const ColumnSweep &sweep) { return sweep.pages > 1 ? 1 : 0; }
+inline int32_t lastPage(const ColumnSweep &sweep) { return sweep.pages > 1 ? sweep.pages - 2 : 0; }
+
+/* Where page k begins. */
+inline int64_t pageOffset(const ColumnSweep &sweep, int32_t k)
+{
+    return (int64_t)k * sweep.rows * sweep.cols;
+}
+
+/* Interior columns first .. first+count-1 of page k, from the read side
+ * into the write side. */
+inline void sweepColumns(const ColumnSweep &sweep, BufferPair pair, int32_t k, int32_t first,
+                         int32_t count)
+{
+    const int64_t offset = pageOffset(sweep, k) + (int64_t)first * sweep.rows;
+    sweep.kernel(pair.read + offset, pair.write + offset, sweep.rows, count, sweep.pageStride,
+                 &sweep.params);
+}
+
+/* Every interior column of page k. */
+inline void sweepPage(const ColumnSweep &sweep, BufferPair pair, int32_t k)
+{
+    sweepColumns(sweep, pair, k, 1, sweep.cols - 2);
+}
+
+/* One whole sweep: every interior column of every interior page. */
 inline void sweepAllColumns(const ColumnSweep &sweep, BufferPair pair)
 {
-    sweepColumns(sweep, pair, 1, sweep.cols - 2);
+    for (int32_t k = firstPage(sweep); k <= lastPage(sweep); ++k)
+        sweepPage(sweep, pair, k);
 }
 
 } // namespace

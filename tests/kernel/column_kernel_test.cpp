@@ -54,7 +54,7 @@ TEST_P(ColumnKernelContract, WritesOnlyTheInteriorOfItsColumns)
                 memcpy(&src[(size_t)rows * (guard - 1)], grid.data(), grid.size() * sizeof(double));
                 std::vector<double> dst((size_t)rows * total, canary());
                 const NodeParams params = makeNodeParams(0.45, eps);
-                kernel(&src[(size_t)rows * guard], &dst[(size_t)rows * guard], rows, columns, &params);
+                kernel(&src[(size_t)rows * guard], &dst[(size_t)rows * guard], rows, columns, 0, &params);
 
                 /* The same columns swept by the transcription. */
                 std::vector<double> want = grid;

@@ -67,6 +67,29 @@ inline bool toInt32(double v, int32_t *out)
     return true;
 }
 
+/* The new value of a node c from its two norms. */
+inline double updated(double c, double gp, double gm, double dt, double eps)
+{
+    double S = sign(c, eps);
+    double Splus = S < 0 ? 0 : S;
+    double Sminus = S > 0 ? 0 : S;
+    double term;
+    if (S > 0)
+        term = Splus * gp;
+    else if (S < 0)
+        term = Sminus * gm;
+    else if (S == 0)
+        term = 0;
+    else
+        term = Sminus * gm + Splus * gp;
+    double v = (dt * S - dt * term) + c;
+    if (isnan(v)) {
+        const uint64_t quietNaN = 0x7FF8000000000000ull;
+        memcpy(&v, &quietNaN, sizeof v);
+    }
+    return v;
+}
+
 inline void relax(int32_t M, int32_t N, double *values, int32_t iterations,
                   double dt, double eps, const double *held,
                   int32_t heldCount)
@@ -93,26 +116,56 @@ inline void relax(int32_t M, int32_t N, double *values, int32_t iterations,
                 double gp, gm;
                 norms(c, snap[k - 1], snap[k + 1], snap[k - M], snap[k + M],
                       &gp, &gm);
-                double S = sign(c, eps);
-                double Splus = S < 0 ? 0 : S;
-                double Sminus = S > 0 ? 0 : S;
-                double term;
-                if (S > 0)
-                    term = Splus * gp;
-                else if (S < 0)
-                    term = Sminus * gm;
-                else if (S == 0)
-                    term = 0;
-                else
-                    term = Sminus * gm + Splus * gp;
-                double v = (dt * S - dt * term) + values[k];
-                if (isnan(v)) {
-                    const uint64_t quietNaN = 0x7FF8000000000000ull;
-                    memcpy(&v, &quietNaN, sizeof v);
-                }
-                values[k] = v;
+                values[k] = updated(c, gp, gm, dt, eps);
             }
         }
+    }
+}
+
+/* The volume's: the six one-sided terms in the stated order, the grid's
+ * four and then the two of the page neighbours. */
+inline void norms3(double c, double up, double down, double left, double right,
+                   double front, double back, double *gradPlus, double *gradMinus)
+{
+    double a = c - up, b = down - c, e = c - left, f = right - c;
+    double g = c - front, h = back - c;
+    *gradPlus = sqrt(((((pos(a) * pos(a) + neg(b) * neg(b)) + pos(e) * pos(e))
+                       + neg(f) * neg(f)) + pos(g) * pos(g)) + neg(h) * neg(h));
+    *gradMinus = sqrt(((((neg(a) * neg(a) + pos(b) * pos(b)) + pos(f) * pos(f))
+                        + neg(e) * neg(e)) + pos(h) * pos(h)) + neg(g) * neg(g));
+}
+
+/* An M x N x P volume: pages 2 .. P-1 in turn, each row by row, every node
+ * from its six neighbours in the snapshot; every face fixed. */
+inline void relaxVolume(int32_t M, int32_t N, int32_t P, double *values, int32_t iterations,
+                        double dt, double eps, const double *held, int32_t heldCount)
+{
+    if (iterations <= 0)
+        return;
+    const size_t total = (size_t)M * N * P;
+    const int64_t MN = (int64_t)M * N;
+    std::vector<double> snap(total + 1);
+    for (int32_t t = 0; t < iterations; ++t) {
+        if (total != 0)
+            memcpy(snap.data(), values, total * sizeof(double));
+        int32_t cursor = 0;
+        if (M < 3 || N < 3 || P < 3)
+            continue;
+        for (int32_t kp = 1; kp <= P - 2; ++kp)
+            for (int32_t i = 1; i <= M - 2; ++i)
+                for (int32_t j = 1; j <= N - 2; ++j) {
+                    int64_t k = i + (int64_t)j * M + kp * MN;
+                    int32_t entry;
+                    if (cursor < heldCount && toInt32(held[cursor], &entry) && entry == k + 1) {
+                        ++cursor;
+                        continue;
+                    }
+                    double c = snap[k];
+                    double gp, gm;
+                    norms3(c, snap[k - 1], snap[k + 1], snap[k - M], snap[k + M], snap[k - MN],
+                           snap[k + MN], &gp, &gm);
+                    values[k] = updated(c, gp, gm, dt, eps);
+                }
     }
 }
 

@@ -26,7 +26,7 @@ std::vector<double> relaxed(int32_t rows, int32_t cols, std::vector<double> grid
     /* Whatever the snapshot held before must not matter: a NaN read from
      * it would show in the result. */
     std::vector<double> snapshot(grid.size() + 1, NAN);
-    GridView g = {rows, cols, grid.data()};
+    GridView g = {rows, cols, 1, grid.data()};
     SweepSettings s = {iterations, dt, eps};
     HeldNodeList h = {held.empty() ? nullptr : held.data(), (int32_t)held.size()};
     relaxGridWithBudgets(g, s, h, snapshot.data(), budgets);
@@ -172,7 +172,7 @@ TEST(RelaxGrid, ZeroAndNegativeCountsChangeNothing)
     for (int32_t count : {0, -1, -100, INT32_MIN}) {
         std::vector<double> snapshot(g.size(), 3.0);
         std::vector<double> grid = g;
-        GridView view = {9, 7, grid.data()};
+        GridView view = {9, 7, 1, grid.data()};
         relaxGrid(view, SweepSettings{count, 0.5, 1.5}, HeldNodeList{nullptr, 0}, snapshot.data());
         EXPECT_TRUE(sameBytes(grid, g)) << count;
     }
@@ -235,7 +235,7 @@ TEST(RelaxGrid, SnapshotIsTheOnlyScratch)
     std::vector<double> g = mixedGrid(random, M, N);
     std::vector<double> grid(M * N + 2, 99.0), snap(M * N + 2, 99.0);
     memcpy(grid.data() + 1, g.data(), g.size() * 8);
-    GridView view = {M, N, grid.data() + 1};
+    GridView view = {M, N, 1, grid.data() + 1};
     relaxGrid(view, SweepSettings{4, 0.5, 1.5}, HeldNodeList{nullptr, 0}, snap.data() + 1);
     EXPECT_EQ(grid.front(), 99.0);
     EXPECT_EQ(grid.back(), 99.0);
@@ -257,7 +257,7 @@ HeldNodeList heldOf(const RelaxCase &c)
  * do not enter the plan. */
 SweepPlan planOf(const RelaxCase &c, CacheBudgets budgets = defaultCacheBudgets())
 {
-    GridView g = {c.rows, c.cols, nullptr};
+    GridView g = {c.rows, c.cols, 1, nullptr};
     SweepSettings s = {caseIterations(c), c.timeStep, c.bandWidth};
     return planCall(g, s, heldOf(c), budgets).sweep;
 }

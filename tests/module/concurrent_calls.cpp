@@ -85,7 +85,7 @@ Job makeJob(int thread, int call)
 std::vector<double> relaxDirectly(const Job &job)
 {
     std::vector<double> grid = job.grid, snapshot(job.grid.size() + 1);
-    GridView view = {job.rows, job.cols, grid.data()};
+    GridView view = {job.rows, job.cols, 1, grid.data()};
     SweepSettings settings = {job.iterations, job.timeStep, job.bandWidth};
     HeldNodeList held = {job.held.data(), (int32_t)job.held.size()};
     relaxGrid(view, settings, held, snapshot.data());

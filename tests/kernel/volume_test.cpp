@@ -1,0 +1,357 @@
+/* Volumes: the 3-D sweep against its worked numbers and invariants, and
+ * every code path against the straightforward 3-D transcription
+ * (reference::relaxVolume), byte for byte. */
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "case_table.h"
+#include "distrelax_kernel.h"
+#include "every_path.h"
+#include "reference_sweep.h"
+#include "relax_grid.h"
+
+namespace {
+
+struct VolumeCase {
+    std::string name;
+    int32_t rows, cols, pages;
+    std::vector<double> values;
+    int32_t count = 1;
+    double timeStep = 0.5;
+    double bandWidth = 0;
+    std::vector<double> held;
+};
+
+std::vector<double> relaxedVolume(const VolumeCase &v, CacheBudgets budgets = defaultCacheBudgets())
+{
+    std::vector<double> values = v.values;
+    /* Whatever the snapshot held before must not matter. */
+    std::vector<double> snapshot(values.size() + 1, NAN);
+    GridView g = {v.rows, v.cols, v.pages, values.data()};
+    SweepSettings s = {v.count, v.timeStep, v.bandWidth};
+    HeldNodeList h = {v.held.empty() ? nullptr : v.held.data(), (int32_t)v.held.size()};
+    relaxGridWithBudgets(g, s, h, snapshot.data(), budgets);
+    return values;
+}
+
+std::vector<double> referenceVolume(const VolumeCase &v)
+{
+    std::vector<double> values = v.values;
+    reference::relaxVolume(v.rows, v.cols, v.pages, values.data(), v.count, v.timeStep,
+                           v.bandWidth, v.held.empty() ? nullptr : v.held.data(),
+                           (int32_t)v.held.size());
+    return values;
+}
+
+SweepKind planKind(const VolumeCase &v, CacheBudgets budgets = defaultCacheBudgets())
+{
+    GridView g = {v.rows, v.cols, v.pages, nullptr};
+    SweepSettings s = {v.count, v.timeStep, v.bandWidth};
+    HeldNodeList h = {v.held.empty() ? nullptr : v.held.data(), (int32_t)v.held.size()};
+    return planCall(g, s, h, budgets).sweep.kind;
+}
+
+long firstDifference(const std::vector<double> &a, const std::vector<double> &b)
+{
+    for (size_t k = 0; k < a.size() && k < b.size(); ++k)
+        if (memcmp(&a[k], &b[k], sizeof(double)) != 0)
+            return (long)k;
+    return a.size() == b.size() ? -1 : (long)std::min(a.size(), b.size());
+}
+
+void expectMatchesTranscription(const VolumeCase &v, CacheBudgets budgets = defaultCacheBudgets())
+{
+    const std::vector<double> want = referenceVolume(v), got = relaxedVolume(v, budgets);
+    const long at = firstDifference(want, got);
+    EXPECT_EQ(at, -1) << v.name << " (" << v.rows << "x" << v.cols << "x" << v.pages << ", eps "
+                      << v.bandWidth << ", count " << v.count << ") differs at " << at << ": want "
+                      << (at >= 0 ? want[at] : 0) << " got " << (at >= 0 ? got[at] : 0);
+}
+
+/* A signed distance to a sphere, scaled so its gradient is far from 1:
+ * most nodes lie beyond the band, as in use. */
+std::vector<double> distortedSphere(int32_t rows, int32_t cols, int32_t pages, double scale)
+{
+    std::vector<double> v((size_t)rows * cols * pages);
+    const double r = 0.35 * std::min(rows, std::min(cols, pages));
+    for (int32_t k = 0; k < pages; ++k)
+        for (int32_t j = 0; j < cols; ++j)
+            for (int32_t i = 0; i < rows; ++i) {
+                const double x = i - rows / 2.0, y = j - cols / 2.0, z = k - pages / 2.0;
+                v[i + (size_t)j * rows + (size_t)k * rows * cols] =
+                    scale * (sqrt(x * x + y * y + z * z) - r) * (1.0 + 0.3 * sin(0.4 * j));
+            }
+    return v;
+}
+
+size_t at(const VolumeCase &v, int32_t i, int32_t j, int32_t k)
+{
+    return i + (size_t)j * v.rows + (size_t)k * v.rows * v.cols;
+}
+
+VolumeCase centreOfThreeCubed(double eps)
+{
+    VolumeCase v;
+    v.rows = v.cols = v.pages = 3;
+    v.values.assign(27, 0.0);
+    v.values[13] = 1.0;
+    v.bandWidth = eps;
+    return v;
+}
+
+TEST(RelaxVolume, CentreOfThreeCubedWithExactSign)
+{
+    /* Every one of the six one-sided terms is 1 for S = +1 (a = e = g = 1,
+     * b = f = h = -1), so gradPlus is sqrt(6) and the centre becomes
+     * (0.5 - 0.5 sqrt(6)) + 1, about 0.2753. */
+    const std::vector<double> out = relaxedVolume(centreOfThreeCubed(0));
+    EXPECT_EQ(out[13], (0.5 - 0.5 * sqrt(6.0)) + 1.0);
+    EXPECT_NEAR(out[13], 0.27525512860841, 1e-13);
+    for (int k = 0; k < 27; ++k) {
+        if (k != 13) {
+            EXPECT_EQ(out[k], 0.0) << "face node " << k;
+        }
+    }
+}
+
+TEST(RelaxVolume, CentreOfThreeCubedWithBand)
+{
+    /* eps 2: x = 0.5, x^3 = 0.125, x^5 = 0.03125, x^7 = 0.0078125, so
+     * H = (((52.5 - 21.875) + 4.59375) - 0.3515625) / 64 + 0.5
+     *   = 34.8671875 / 64 + 0.5 = 1.0447998046875 and S = 2H - 1 =
+     * 1.089599609375 (the 2-D worked value 0.4552001953125 is
+     * 1 - 0.5 S). The centre becomes (0.5 S - 0.5 (S sqrt(6))) + 1. */
+    const double S = 1.089599609375;
+    const std::vector<double> out = relaxedVolume(centreOfThreeCubed(2));
+    EXPECT_EQ(out[13], (0.5 * S - 0.5 * (S * sqrt(6.0))) + 1.0);
+    EXPECT_NEAR(out[13], 0.21031827123519, 1e-13);
+}
+
+TEST(RelaxVolume, UnitRampsAlongEachAxisAreFixedPoints)
+{
+    const double steps[] = {0.5, 0.9, 0.1, 2.0};
+    const double bands[] = {0, 1.5, -0.5, 100, 1e-60};
+    for (int axis = 0; axis < 3; ++axis)
+        for (double sense : {1.0, -1.0})
+            for (double dt : steps)
+                for (double eps : bands) {
+                    VolumeCase v;
+                    v.rows = 7;
+                    v.cols = 6;
+                    v.pages = 5;
+                    v.values.resize(7 * 6 * 5);
+                    for (int32_t k = 0; k < 5; ++k)
+                        for (int32_t j = 0; j < 6; ++j)
+                            for (int32_t i = 0; i < 7; ++i) {
+                                const int32_t along = axis == 0 ? i : axis == 1 ? j : k;
+                                /* Written so the zero is +0: the update turns
+                                 * -0 into +0 where S is 0. */
+                                v.values[at(v, i, j, k)] = sense > 0 ? along - 2.0 : 2.0 - along;
+                            }
+                    v.count = 4;
+                    v.timeStep = dt;
+                    v.bandWidth = eps;
+                    EXPECT_EQ(firstDifference(relaxedVolume(v), v.values), -1)
+                        << "axis " << axis << " sense " << sense << " dt " << dt << " eps " << eps;
+                }
+}
+
+TEST(RelaxVolume, FacesNeverMoveAndThinVolumesComeBackUnchanged)
+{
+    CaseRandom random(99);
+    VolumeCase v;
+    v.rows = 6;
+    v.cols = 7;
+    v.pages = 8;
+    v.values = mixedGrid(random, 6, 7 * 8);
+    v.count = 3;
+    v.bandWidth = 1.5;
+    const std::vector<double> out = relaxedVolume(v);
+    bool interiorMoved = false;
+    for (int32_t k = 0; k < v.pages; ++k)
+        for (int32_t j = 0; j < v.cols; ++j)
+            for (int32_t i = 0; i < v.rows; ++i) {
+                const size_t n = at(v, i, j, k);
+                const bool face = i == 0 || i == v.rows - 1 || j == 0 || j == v.cols - 1 || k == 0
+                                  || k == v.pages - 1;
+                if (face) {
+                    EXPECT_EQ(memcmp(&out[n], &v.values[n], sizeof(double)), 0) << "face node " << n;
+                } else {
+                    interiorMoved |= out[n] != v.values[n];
+                }
+            }
+    EXPECT_TRUE(interiorMoved);
+
+    struct Size { int32_t rows, cols, pages; };
+    const Size thin[] = {{2, 5, 5}, {5, 2, 5}, {5, 5, 2}, {1, 1, 9}, {9, 9, 2}, {0, 4, 4}, {4, 4, 0}};
+    for (const Size &s : thin) {
+        VolumeCase t;
+        t.rows = s.rows;
+        t.cols = s.cols;
+        t.pages = s.pages;
+        t.values = mixedGrid(random, s.rows, s.cols * s.pages);
+        t.count = 2;
+        EXPECT_EQ(firstDifference(relaxedVolume(t), t.values), -1)
+            << s.rows << "x" << s.cols << "x" << s.pages;
+        EXPECT_EQ(planKind(t), sweepNothing) << s.rows << "x" << s.cols << "x" << s.pages;
+    }
+}
+
+struct HeldRow {
+    std::vector<double> list;
+    std::vector<int> held;    /* 1-based indices that keep their value */
+    std::vector<int> changed; /* 1-based indices that move */
+};
+
+TEST(RelaxVolume, HeldNodesFollowTheCursorRuleInSweepOrder)
+{
+    /* The interior of a 4x4x4 volume is visited page by page, each page
+     * row by row: 22, 26, 23, 27, then 38, 42, 39, 43 (1-based). */
+    const HeldRow rows[] = {
+        {{}, {}, {22, 26, 23, 27, 38, 42, 39, 43}},
+        {{22, 23, 26}, {22, 23}, {26, 27, 38, 42, 39, 43}},
+        {{22, 26, 23}, {22, 26, 23}, {27, 38, 42, 39, 43}},
+        {{22, 38}, {22, 38}, {26, 23, 27, 42, 39, 43}},
+        {{38, 22}, {38}, {22, 26, 23, 27, 42, 39, 43}},
+        {{1, 22}, {}, {22, 26, 23, 27, 38, 42, 39, 43}},
+        {{6, 22}, {}, {22, 26, 23, 27, 38, 42, 39, 43}},
+        {{22.9}, {22}, {26, 23, 27, 38, 42, 39, 43}},
+        {{22, 22, 26}, {22}, {26, 23, 27, 38, 42, 39, 43}},
+        {{43, 44}, {43}, {22, 26, 23, 27, 38, 42, 39}},
+        {{27, 38, 65}, {27, 38}, {22, 26, 23, 42, 39, 43}},
+    };
+    VolumeCase v;
+    v.rows = v.cols = v.pages = 4;
+    v.values.assign(64, 0.0);
+    for (int n : {22, 26, 23, 27, 38, 42, 39, 43})
+        v.values[n - 1] = 1.0;
+    for (const HeldRow &row : rows) {
+        v.held = row.list;
+        const std::vector<double> out = relaxedVolume(v);
+        const std::string name = "list of " + std::to_string(row.list.size()) + " from "
+                                 + (row.list.empty() ? std::string("none") : std::to_string(row.list[0]));
+        for (int n : row.held)
+            EXPECT_EQ(out[n - 1], 1.0) << name << " node " << n;
+        for (int n : row.changed)
+            EXPECT_NE(out[n - 1], 1.0) << name << " node " << n;
+        EXPECT_EQ(firstDifference(out, referenceVolume(v)), -1) << name;
+    }
+}
+
+/* Every code path the build has, forced in turn. */
+class EveryPathOnVolumes : public EveryPathTest {};
+
+/* Cubes and slabs, thin in each axis in turn, sizes that leave vector
+ * tails of every length, band widths of both signs, none and non-finite. */
+TEST_P(EveryPathOnVolumes, MatchesTranscriptionOnVolumes)
+{
+    struct Shape { int32_t rows, cols, pages; };
+    const Shape shapes[] = {{3, 3, 3},   {4, 5, 6},   {5, 5, 5},   {9, 7, 3},    {3, 9, 7},
+                            {7, 3, 9},   {17, 9, 6},  {33, 12, 5}, {3, 40, 30},  {40, 3, 30},
+                            {40, 30, 3}, {64, 4, 5},  {11, 13, 17}, {100, 60, 20}};
+    const double bands[] = {0, 1.5, -1.5, 0.01, 3, NAN, -INFINITY, 1e-60};
+    CaseRandom random(3141);
+    int n = 0;
+    for (const Shape &s : shapes)
+        for (bool sphere : {false, true}) {
+            VolumeCase v;
+            v.rows = s.rows;
+            v.cols = s.cols;
+            v.pages = s.pages;
+            v.values = sphere ? distortedSphere(s.rows, s.cols, s.pages, 1.7)
+                              : mixedGrid(random, s.rows, s.cols * s.pages);
+            v.count = s.rows * s.cols * s.pages > 50000 ? 2 : 1 + random.below(4);
+            v.timeStep = random.uniform(0.1, 0.9);
+            v.bandWidth = bands[n++ % 8];
+            v.name = sphere ? "sphere" : "mixed";
+            EXPECT_EQ(planKind(v), sweepWhole) << v.name;
+            expectMatchesTranscription(v);
+        }
+}
+
+double fromBits(uint64_t bits)
+{
+    double v;
+    memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+/* NaNs of other signs and payloads, infinities, signed zeros, huge and
+ * tiny magnitudes among the nodes and their page neighbours. */
+TEST_P(EveryPathOnVolumes, SpecialValuesMatchTranscription)
+{
+    const double specials[] = {NAN, -NAN, fromBits(0x7FF8000000000ABCull), INFINITY, -INFINITY,
+                               -0.0, 0.0, 1e300, -1e300, 1.7e308, 1e-310, -1e-310, 5e-324};
+    const double bands[] = {0, 1.5, -2, NAN, INFINITY, 1e-300};
+    CaseRandom random(2024);
+    for (double eps : bands)
+        for (int trial = 0; trial < 4; ++trial) {
+            VolumeCase v;
+            v.rows = 5 + trial * 4;
+            v.cols = 6;
+            v.pages = 5;
+            v.values = mixedGrid(random, v.rows, v.cols * v.pages);
+            for (double &x : v.values)
+                if (random.below(4) == 0)
+                    x = specials[random.below((int32_t)(sizeof specials / sizeof specials[0]))];
+            v.count = 1 + trial % 3;
+            v.timeStep = trial == 3 ? 0.0 : 0.45;
+            v.bandWidth = eps;
+            v.name = "special values";
+            expectMatchesTranscription(v);
+        }
+}
+
+/* Held lists in and out of sweep order, over a page at a time swept whole
+ * and, with small budgets, in blocks of columns with a last block of every
+ * width; rows and pages with no entries. */
+TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
+{
+    CacheBudgets small = defaultCacheBudgets();
+    small.heldWholeBytes = 1024;
+    struct Shape { int32_t rows, cols, pages; };
+    const Shape shapes[] = {{9, 9, 7}, {20, 14, 5}, {31, 11, 4}, {40, 40, 6}, {17, 5, 9}};
+    CaseRandom random(1618);
+    for (const Shape &s : shapes)
+        for (int kind = 0; kind < 3; ++kind) {
+            VolumeCase v;
+            v.rows = s.rows;
+            v.cols = s.cols;
+            v.pages = s.pages;
+            v.values = distortedSphere(s.rows, s.cols, s.pages, 1.7);
+            for (int32_t k = 1; k < s.pages - 1; ++k) {
+                if (k == 2)
+                    continue; /* a page with no entries */
+                for (int32_t i = 1; i < s.rows - 1; ++i)
+                    for (int32_t j = 1; j < s.cols - 1; ++j)
+                        if (random.below(7) == 0 && i % 5 != 3)
+                            v.held.push_back(i + (double)j * s.rows + (double)k * s.rows * s.cols + 1);
+            }
+            if (kind == 1 && v.held.size() > 3)
+                /* An entry out of order cuts the list short. */
+                v.held.insert(v.held.begin() + (int64_t)v.held.size() * 2 / 3, v.held[1]);
+            if (kind == 2)
+                /* Column order, as find gives it: mostly blocked. */
+                std::sort(v.held.begin(), v.held.end());
+            v.count = 3;
+            v.timeStep = 0.45;
+            v.bandWidth = 1.5;
+            v.name = "held, list kind " + std::to_string(kind);
+            EXPECT_EQ(planKind(v), v.held.empty() ? sweepWhole : sweepHeldWhole) << v.name;
+            expectMatchesTranscription(v);
+            if (!v.held.empty()) {
+                EXPECT_EQ(planKind(v, small), sweepHeldBlocks) << v.name;
+                expectMatchesTranscription(v, small);
+            }
+        }
+}
+
+DISTRELAX_ON_EVERY_PATH(EveryPathOnVolumes);
+
+} // namespace

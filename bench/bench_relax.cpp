@@ -28,12 +28,14 @@ void sqrtLoopSse2(const double *in, double *out, size_t n);
 
 namespace {
 
+/* pages 1: a 2-D grid; otherwise a volume. */
 struct Shape {
-    int32_t rows, cols;
+    int32_t rows, cols, pages;
 };
 
-const Shape shapes[] = {{64, 64}, {256, 256}, {1024, 1024}, {2048, 2048},
-                        {4096, 4096}, {3000, 700}};
+const Shape shapes[] = {{64, 64, 1},   {256, 256, 1},   {1024, 1024, 1}, {2048, 2048, 1},
+                        {4096, 4096, 1}, {3000, 700, 1}, {64, 64, 64},    {128, 128, 128},
+                        {256, 256, 256}, {512, 512, 8}};
 const int32_t iterationsPerCall = 10;
 
 struct Input {
@@ -41,27 +43,35 @@ struct Input {
     std::vector<double> held;
 };
 
-/* A signed distance to a circle, distorted so its gradient is far from 1:
- * most nodes lie outside the band, as in use. */
+/* A signed distance to a circle (a sphere in a volume), distorted so its
+ * gradient is far from 1: most nodes lie outside the band, as in use. */
 Input makeInput(Shape s, bool withHeld)
 {
     Input in;
-    in.grid = distortedCircle(s.rows, s.cols, 1.7);
+    in.grid = s.pages == 1 ? distortedCircle(s.rows, s.cols, 1.7)
+                           : distortedSphere(s.rows, s.cols, s.pages, 1.7);
     if (withHeld) {
         /* Every seventh interior node, in sweep order: a long list. */
         int64_t n = 0;
-        for (int32_t i = 1; i < s.rows - 1; ++i)
-            for (int32_t j = 1; j < s.cols - 1; ++j)
-                if (n++ % 7 == 0)
-                    in.held.push_back(i + (double)j * s.rows + 1);
+        const int32_t firstPage = s.pages == 1 ? 0 : 1, lastPage = s.pages == 1 ? 0 : s.pages - 2;
+        for (int32_t k = firstPage; k <= lastPage; ++k)
+            for (int32_t i = 1; i < s.rows - 1; ++i)
+                for (int32_t j = 1; j < s.cols - 1; ++j)
+                    if (n++ % 7 == 0)
+                        in.held.push_back(i + (double)j * s.rows + (double)k * s.rows * s.cols + 1);
     }
     return in;
+}
+
+double interiorNodes(Shape s)
+{
+    return (double)(s.rows - 2) * (s.cols - 2) * (s.pages == 1 ? 1 : s.pages - 2);
 }
 
 void runShipped(Shape s, const Input &in, double eps, std::vector<double> &grid,
                 std::vector<double> &snapshot)
 {
-    GridView g = {s.rows, s.cols, 1, grid.data()};
+    GridView g = {s.rows, s.cols, s.pages, grid.data()};
     SweepSettings settings = {iterationsPerCall, 0.5, eps};
     HeldNodeList h = {in.held.data(), (int32_t)in.held.size()};
     relaxGrid(g, settings, h, snapshot.data());
@@ -69,8 +79,12 @@ void runShipped(Shape s, const Input &in, double eps, std::vector<double> &grid,
 
 void runReference(Shape s, const Input &in, double eps, std::vector<double> &grid)
 {
-    reference::relax(s.rows, s.cols, grid.data(), iterationsPerCall, 0.5, eps,
-                     in.held.data(), (int32_t)in.held.size());
+    if (s.pages == 1)
+        reference::relax(s.rows, s.cols, grid.data(), iterationsPerCall, 0.5, eps,
+                         in.held.data(), (int32_t)in.held.size());
+    else
+        reference::relaxVolume(s.rows, s.cols, s.pages, grid.data(), iterationsPerCall, 0.5, eps,
+                               in.held.data(), (int32_t)in.held.size());
 }
 
 bool sameBits(Shape s, const Input &in, double eps)
@@ -121,7 +135,7 @@ void relaxBenchmark(benchmark::State &state, Shape s, double eps, bool withHeld,
         benchmark::ClobberMemory();
         best = recordIteration(state, start, best);
     }
-    double updates = (double)(s.rows - 2) * (s.cols - 2) * iterationsPerCall;
+    double updates = interiorNodes(s) * iterationsPerCall;
     state.counters["ns_per_update"] = benchmark::Counter(
         updates * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["best_ns_per_update"] = best * 1e9 / updates;
@@ -129,7 +143,7 @@ void relaxBenchmark(benchmark::State &state, Shape s, double eps, bool withHeld,
 
 void floorBenchmark(benchmark::State &state, Shape s, bool copy)
 {
-    size_t n = (size_t)s.rows * s.cols;
+    size_t n = (size_t)s.rows * s.cols * s.pages;
     /* Both halves of one buffer, 512 bytes apart beyond a multiple of
      * 4 KB: two allocations of one size can land just past a 4 KB
      * multiple from each other, where some CPUs run the C library's block
@@ -166,7 +180,11 @@ void floorBenchmark(benchmark::State &state, Shape s, bool copy)
     state.counters["best_ns_per_element"] = best * 1e9 / (double)n;
 }
 
-std::string shapeName(Shape s) { return std::to_string(s.rows) + "x" + std::to_string(s.cols); }
+std::string shapeName(Shape s)
+{
+    std::string name = std::to_string(s.rows) + "x" + std::to_string(s.cols);
+    return s.pages == 1 ? name : name + "x" + std::to_string(s.pages);
+}
 
 /* Collects the per-element figures for the summary. Plain text: a
  * reporter given to the library does not take its colour flag. */
@@ -214,7 +232,7 @@ int main(int argc, char **argv)
 
     printf("\npath: %s; %d iterations per call; ns per node update, fastest call\n",
            relaxPathName(relaxActivePath()), iterationsPerCall);
-    printf("%-10s %-4s %-5s %10s %12s %9s %10s %10s %9s\n", "grid", "eps", "held", "shipped",
+    printf("%-12s %-4s %-5s %10s %12s %9s %10s %10s %9s\n", "grid", "eps", "held", "shipped",
            "transcribed", "speed-up", "sqrt floor", "copy", "x floor");
     for (Shape s : shapes) {
         std::string n = shapeName(s);
@@ -225,7 +243,7 @@ int main(int argc, char **argv)
                 double a = reporter.figure["shipped/" + tail], b = reporter.figure["transcription/" + tail];
                 if (a <= 0 || b <= 0)
                     continue;
-                printf("%-10s %-4s %-5s %10.3f %12.3f %8.1fx %10.3f %10.3f %8.2fx\n", n.c_str(),
+                printf("%-12s %-4s %-5s %10.3f %12.3f %8.1fx %10.3f %10.3f %8.2fx\n", n.c_str(),
                        eps == 0 ? "0" : "1.5", held ? "yes" : "no", a, b, b / a, sq, cp, a / sq);
             }
     }

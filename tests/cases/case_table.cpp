@@ -47,6 +47,21 @@ std::vector<double> distortedCircle(int32_t rows, int32_t cols, double scale)
     return g;
 }
 
+std::vector<double> distortedSphere(int32_t rows, int32_t cols, int32_t pages, double scale)
+{
+    std::vector<double> v((size_t)rows * cols * pages);
+    const int32_t smallest = rows < cols ? (rows < pages ? rows : pages) : (cols < pages ? cols : pages);
+    const double r = 0.35 * smallest;
+    for (int32_t k = 0; k < pages; ++k)
+        for (int32_t j = 0; j < cols; ++j)
+            for (int32_t i = 0; i < rows; ++i) {
+                const double x = i - rows / 2.0, y = j - cols / 2.0, z = k - pages / 2.0;
+                v[i + (size_t)j * rows + (size_t)k * rows * cols] =
+                    scale * (sqrt(x * x + y * y + z * z) - r) * (1.0 + 0.3 * sin(0.4 * j));
+            }
+    return v;
+}
+
 int32_t caseIterations(const RelaxCase &c)
 {
     if (!(c.count > -2147483649.0 && c.count < 2147483648.0))

@@ -44,4 +44,7 @@ std::vector<double> mixedGrid(CaseRandom &random, int32_t rows, int32_t cols);
 /* A signed distance to a circle, scaled so its gradient is far from 1. */
 std::vector<double> distortedCircle(int32_t rows, int32_t cols, double scale);
 
+/* The same for a sphere in a rows x cols x pages volume. */
+std::vector<double> distortedSphere(int32_t rows, int32_t cols, int32_t pages, double scale);
+
 #endif

@@ -74,22 +74,6 @@ void expectMatchesTranscription(const VolumeCase &v, CacheBudgets budgets = defa
                       << (at >= 0 ? want[at] : 0) << " got " << (at >= 0 ? got[at] : 0);
 }
 
-/* A signed distance to a sphere, scaled so its gradient is far from 1:
- * most nodes lie beyond the band, as in use. */
-std::vector<double> distortedSphere(int32_t rows, int32_t cols, int32_t pages, double scale)
-{
-    std::vector<double> v((size_t)rows * cols * pages);
-    const double r = 0.35 * std::min(rows, std::min(cols, pages));
-    for (int32_t k = 0; k < pages; ++k)
-        for (int32_t j = 0; j < cols; ++j)
-            for (int32_t i = 0; i < rows; ++i) {
-                const double x = i - rows / 2.0, y = j - cols / 2.0, z = k - pages / 2.0;
-                v[i + (size_t)j * rows + (size_t)k * rows * cols] =
-                    scale * (sqrt(x * x + y * y + z * z) - r) * (1.0 + 0.3 * sin(0.4 * j));
-            }
-    return v;
-}
-
 size_t at(const VolumeCase &v, int32_t i, int32_t j, int32_t k)
 {
     return i + (size_t)j * v.rows + (size_t)k * v.rows * v.cols;

@@ -14,8 +14,8 @@
 
 namespace {
 
-/* Runs depth iterations of a 2-D grid (volumes are never pipelined) from
- * buffers.read in one pass over the columns,
+/* Runs depth iterations of a 2-D grid from buffers.read in one pass over
+ * the columns,
  * chunk columns at a time: iteration s works two chunks behind iteration
  * s-1, reading one buffer and writing the other. Two chunks (at least two
  * columns) of lag keep every read ahead of the write that would overwrite
@@ -43,6 +43,22 @@ void runPass(BufferPair buffers, int32_t depth, int32_t chunk, const ColumnSweep
     }
 }
 
+/* The same for a volume, a page per step: iteration s works two pages
+ * behind iteration s-1, for the same reason. */
+void runVolumePass(BufferPair buffers, int32_t depth, const ColumnSweep &sweep)
+{
+    const int32_t first = firstPage(sweep), count = lastPage(sweep) - first + 1;
+    for (int32_t step = 0; step < count + 2 * (depth - 1); ++step) {
+        for (int32_t s = 0; s < depth; ++s) {
+            const int32_t q = step - 2 * s;
+            if (q < 0)
+                break;
+            if (q < count)
+                sweepPage(sweep, afterSteps(buffers, s), first + q);
+        }
+    }
+}
+
 /* Passes of up to plan.depth iterations each, from buffers.read. */
 void sweepInPasses(BufferPair buffers, int32_t iterations, SweepPlan plan,
                    const ColumnSweep &sweep)
@@ -50,7 +66,10 @@ void sweepInPasses(BufferPair buffers, int32_t iterations, SweepPlan plan,
     for (int32_t done = 0; done < iterations;) {
         const int32_t left = iterations - done;
         const int32_t run = left < plan.depth ? left : plan.depth;
-        runPass(buffers, run, plan.chunk, sweep);
+        if (sweep.pages > 1)
+            runVolumePass(buffers, run, sweep);
+        else
+            runPass(buffers, run, plan.chunk, sweep);
         buffers = afterSteps(buffers, run);
         done += run;
     }

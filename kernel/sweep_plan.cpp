@@ -24,14 +24,8 @@ int32_t pipelineChunk(int32_t rows)
     return chunk < 1 ? 1 : chunk;
 }
 
-int32_t pipelineDepth(int32_t rows, int32_t cols, int32_t chunk,
-                      int32_t iterations, const CacheBudgets &budgets)
+int32_t clampedDepth(int64_t depth, int32_t iterations)
 {
-    if (bothBuffersBytes(rows, cols) <= budgets.wholeSweepBytes)
-        return 1;
-    const int64_t chunkBytes = bothBuffersBytes(rows, chunk);
-    /* About 2*depth + 2 chunks of each buffer are live at a time. */
-    int64_t depth = budgets.pipelineBytes / (2 * chunkBytes) - 1;
     if (depth < 1)
         depth = 1;
     if (depth > maxPipelineDepth)
@@ -39,6 +33,16 @@ int32_t pipelineDepth(int32_t rows, int32_t cols, int32_t chunk,
     if (depth > iterations)
         depth = iterations;
     return (int32_t)depth;
+}
+
+int32_t pipelineDepth(int32_t rows, int32_t cols, int32_t chunk,
+                      int32_t iterations, const CacheBudgets &budgets)
+{
+    if (bothBuffersBytes(rows, cols) <= budgets.wholeSweepBytes)
+        return 1;
+    const int64_t chunkBytes = bothBuffersBytes(rows, chunk);
+    /* About 2*depth + 2 chunks of each buffer are live at a time. */
+    return clampedDepth(budgets.pipelineBytes / (2 * chunkBytes) - 1, iterations);
 }
 
 } // namespace
@@ -60,6 +64,11 @@ CacheBudgets defaultCacheBudgets()
     /* A grid whose two buffers fit in a core's second-level cache is swept
      * whole and its held nodes put back after the sweep. */
     budgets.heldWholeBytes = 512 * 1024;
+    /* A volume's pages in flight: half the outer cache of the machine the
+     * budget was measured on (32 MB); 8 and 32 MB measured within a few
+     * per cent at 128^3, 4 MB a tenth slower, and 256^3 gains most from
+     * 16 MB (docs/performance.md). */
+    budgets.volumePipelineBytes = 16 * 1024 * 1024;
     return budgets;
 }
 
@@ -81,11 +90,15 @@ SweepPlan planSweep(int32_t rows, int32_t cols, int32_t pages, int32_t iteration
         }
         return plan;
     }
-    /* A volume is swept whole, one iteration at a time: an iteration of a
-     * pipeline would have to run a whole page behind the one before it,
-     * and the pages in flight would not stay in cache (docs/performance.md). */
     if (pages > 1) {
-        plan.kind = sweepWhole;
+        /* A volume's pipeline runs each iteration two pages behind the one
+         * before it: about 2*depth + 2 pages of each buffer are live. */
+        const int64_t pageBytes = bothBuffersBytes(rows, cols);
+        int64_t depth = 1;
+        if (pageBytes * pages > budgets.wholeSweepBytes)
+            depth = budgets.volumePipelineBytes / (2 * pageBytes) - 1;
+        plan.depth = clampedDepth(depth, iterations);
+        plan.kind = plan.depth > 1 ? sweepPipelined : sweepWhole;
         return plan;
     }
     plan.chunk = pipelineChunk(rows);

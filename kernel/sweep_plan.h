@@ -13,7 +13,8 @@ enum SweepKind {
     /* One whole sweep per iteration, the buffers taking turns. */
     sweepWhole,
     /* Up to `depth` iterations in one pass over the columns, `chunk`
-     * columns per kernel call, so the columns in flight stay in cache. */
+     * columns per kernel call, so the columns in flight stay in cache; in
+     * a volume, over the pages, a page per step. */
     sweepPipelined,
     /* Held nodes: one whole sweep per iteration, each page's held nodes
      * put back in list order after it. */
@@ -40,6 +41,9 @@ struct CacheBudgets {
     int64_t pipelineBytes;
     /* Grids up to this are swept whole, one iteration at a time. */
     int64_t wholeSweepBytes;
+    /* What a pipeline of a volume's iterations may keep in flight, a page
+     * per step: within the outer cache. */
+    int64_t volumePipelineBytes;
     /* Held nodes: grids up to this are swept whole, larger ones in blocks
      * of columns. */
     int64_t heldWholeBytes;

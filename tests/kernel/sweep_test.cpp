@@ -358,6 +358,7 @@ CacheBudgets smallBudgets()
     budgets.pipelineBytes = 64 * 1024;
     budgets.wholeSweepBytes = 16 * 1024;
     budgets.heldWholeBytes = 8 * 1024;
+    budgets.volumePipelineBytes = 64 * 1024;
     return budgets;
 }
 

@@ -259,6 +259,39 @@ TEST_P(EveryPathOnVolumes, MatchesTranscriptionOnVolumes)
         }
 }
 
+/* Volumes too large to be swept whole for small budgets, so several
+ * iterations run in one pass over the pages: pipelines deeper than the
+ * count and shallower, with one pass and several. */
+TEST_P(EveryPathOnVolumes, MatchesTranscriptionOnPipelinedVolumes)
+{
+    CacheBudgets small = defaultCacheBudgets();
+    small.wholeSweepBytes = 16 * 1024;
+    small.volumePipelineBytes = 64 * 1024;
+    struct Shape { int32_t rows, cols, pages, count; double eps; };
+    const Shape shapes[] = {{20, 15, 30, 12, 1.5}, {9, 11, 40, 3, 0}, {35, 8, 12, 7, -1},
+                            {13, 13, 25, 2, 0.75}};
+    bool severalPasses = false;
+    for (const Shape &s : shapes) {
+        VolumeCase v;
+        v.rows = s.rows;
+        v.cols = s.cols;
+        v.pages = s.pages;
+        v.count = s.count;
+        v.values = distortedSphere(s.rows, s.cols, s.pages, 1.7);
+        v.timeStep = 0.45;
+        v.bandWidth = s.eps;
+        v.name = "pipelined volume";
+        GridView g = {v.rows, v.cols, v.pages, nullptr};
+        SweepSettings settings = {v.count, v.timeStep, v.bandWidth};
+        const SweepPlan plan = planCall(g, settings, HeldNodeList{nullptr, 0}, small).sweep;
+        EXPECT_EQ(plan.kind, sweepPipelined) << s.rows << "x" << s.cols << "x" << s.pages;
+        EXPECT_GE(plan.depth, 2);
+        severalPasses |= s.count > plan.depth;
+        expectMatchesTranscription(v, small);
+    }
+    EXPECT_TRUE(severalPasses) << "the shapes no longer need more than one pass";
+}
+
 double fromBits(uint64_t bits)
 {
     double v;

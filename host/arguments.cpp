@@ -94,14 +94,27 @@ bool isRealFullDouble(const mxArray *array)
     return mxIsDouble(array) && !mxIsComplex(array) && !mxIsSparse(array);
 }
 
-bool hasAtMostTwoDimensions(const mxArray *array)
+bool hasAtMostThreeDimensions(const mxArray *array)
 {
-    return dimensionCount(array) <= 2;
+    return dimensionCount(array) <= 3;
 }
 
 bool fitsKernelDimensions(const mxArray *array)
 {
-    return mxGetM(array) <= int32Max && mxGetN(array) <= int32Max;
+    const unsigned dims = dimensionCount(array);
+    const mwSize *sizes = mxGetDimensions(array);
+    for (unsigned d = 0; d < dims; ++d)
+        if (sizes[d] > int32Max)
+            return false;
+    return true;
+}
+
+void gridDimensions(const mxArray *array, int32_t *rows, int32_t *cols, int32_t *pages)
+{
+    const mwSize *sizes = mxGetDimensions(array);
+    *rows = (int32_t)sizes[0];
+    *cols = (int32_t)sizes[1];
+    *pages = dimensionCount(array) == 3 ? (int32_t)sizes[2] : 1;
 }
 
 bool isNonEmptyNumericOrLogical(const mxArray *array)

@@ -6,17 +6,23 @@
 #ifndef DISTRELAX_ARGUMENTS_H
 #define DISTRELAX_ARGUMENTS_H
 
+#include <stdint.h>
+
 #include "errors.h"
 #include "mex_api.h"
 
 /* Class double, not complex, not sparse; any size, empty included. */
 bool isRealFullDouble(const mxArray *array);
 
-/* At most 2 dimensions. */
-bool hasAtMostTwoDimensions(const mxArray *array);
+/* At most 3 dimensions: a matrix, or a volume of pages. */
+bool hasAtMostThreeDimensions(const mxArray *array);
 
-/* At most 2147483647 rows and at most as many columns. */
+/* At most 2147483647 rows, columns and pages each. */
 bool fitsKernelDimensions(const mxArray *array);
+
+/* The grid's rows, columns and pages (1 for a matrix), for an array that
+ * passed the two checks above. */
+void gridDimensions(const mxArray *array, int32_t *rows, int32_t *cols, int32_t *pages);
 
 /* Any numeric class or logical, full or sparse, real or complex, any
  * number of dimensions, with at least one element. */

@@ -1,5 +1,6 @@
 /* distrelax(PHI, COUNT, [DT EPSILON]) and distrelax(PHI, COUNT,
- * [DT EPSILON], HELD): the host entry point. It checks the arguments,
+ * [DT EPSILON], HELD), PHI a matrix or an M x N x P volume: the host entry
+ * point. It checks the arguments,
  * copies PHI into the result, runs the kernel on the copy with a snapshot
  * from the host's allocator, and frees the snapshot. PHI itself is never
  * written. Inputs after the fourth are ignored. */
@@ -43,7 +44,7 @@ void checkArguments(int nrhs, const mxArray *prhs[])
     if (!fitsInt32Count(prhs[0]))
         /* Refused uncopied; with no copy to follow, asking input 1 for
          * its dimensions costs nothing here. */
-        raiseForArray(hasAtMostTwoDimensions(prhs[0]) ? errGridTooLarge : errBadGrid,
+        raiseForArray(hasAtMostThreeDimensions(prhs[0]) ? errGridTooLarge : errBadGrid,
                       prhs[0]);
     if (!isNonEmptyNumericOrLogical(prhs[1]))
         raiseForArray(errBadCount, prhs[1]);
@@ -62,7 +63,7 @@ void checkArguments(int nrhs, const mxArray *prhs[])
  * may still have a dimension beyond 32 bits. */
 void checkCopiedGrid(mxArray *copy)
 {
-    if (!hasAtMostTwoDimensions(copy))
+    if (!hasAtMostThreeDimensions(copy))
         raiseForCopy(errBadGrid, copy);
     if (!fitsKernelDimensions(copy))
         raiseForCopy(errGridTooLarge, copy);
@@ -103,12 +104,10 @@ extern "C" DISTRELAX_EXPORT void mexFunction(int nlhs, mxArray *plhs[],
     settings.bandWidth = mxGetPr(prhs[2])[1];
 
     GridView grid;
-    grid.rows = (int32_t)mxGetM(result);
-    grid.cols = (int32_t)mxGetN(result);
-    grid.pages = 1;
+    gridDimensions(result, &grid.rows, &grid.cols, &grid.pages);
     grid.values = values;
 
-    size_t count = (size_t)grid.rows * (size_t)grid.cols;
+    size_t count = (size_t)grid.rows * (size_t)grid.cols * (size_t)grid.pages;
     double *snapshot = (double *)mxCalloc(count, sizeof(double));
     if (!snapshot && count > 0) {
         /* Leave nothing behind: the caller gets the error, not a copy. */

@@ -26,11 +26,11 @@ static const ErrorInfo errorTable[] = {
      "distrelax needs at least 3 inputs, PHI, COUNT and [DT EPSILON]; "
      "given %s."},
     {"distrelax:badGrid",
-     "PHI (input 1) must be a real full double matrix with at most 2 "
+     "PHI (input 1) must be a real full double array with at most 3 "
      "dimensions; given %s."},
     {"distrelax:gridTooLarge",
-     "PHI (input 1) must have at most 2147483647 elements, rows and "
-     "columns; given %s."},
+     "PHI (input 1) must have at most 2147483647 elements, rows, columns "
+     "and pages; given %s."},
     {"distrelax:badCount",
      "COUNT (input 2) must be a non-empty numeric or logical array; "
      "given %s."},

@@ -15,7 +15,8 @@
  *          the 32-bit compatibility API), and MATLAB refuses to load a
  *          module that imports the plain name ("undefined symbol" on Linux,
  *          "The specified procedure could not be found" on Windows). The
- *          MATLAB modules therefore import name_730. GNU Octave exports
+ *          MATLAB modules therefore import name_730 (mxGetDimensions_730
+ *          returns const size_t *). GNU Octave exports
  *          only the plain name, with 64-bit sizes, so the Octave module
  *          (built with DISTRELAX_HOST_OCTAVE defined) imports that.
  *
@@ -34,6 +35,7 @@
     F(mx, plain, size_t, mxGetM, (const mxArray *array), (array))                            \
     F(mx, plain, size_t, mxGetN, (const mxArray *array), (array))                            \
     F(mx, sized, mwSize, mxGetNumberOfDimensions, (const mxArray *array), (array))           \
+    F(mx, sized, const mwSize *, mxGetDimensions, (const mxArray *array), (array))         \
     F(mx, plain, const char *, mxGetClassName, (const mxArray *array), (array))              \
     F(mx, plain, bool, mxIsDouble, (const mxArray *array), (array))                          \
     F(mx, plain, bool, mxIsComplex, (const mxArray *array), (array))                         \

@@ -1,5 +1,7 @@
 #include "case_table.h"
 
+#include <algorithm>
+
 #include <math.h>
 
 uint64_t CaseRandom::next()
@@ -120,6 +122,76 @@ std::vector<double> every(const std::vector<double> &v, size_t step)
     for (size_t k = 0; k < v.size(); k += step)
         out.push_back(v[k]);
     return out;
+}
+
+RelaxCase makeVolumeCase(const std::string &name, int32_t rows, int32_t cols, int32_t pages,
+                         std::vector<double> grid, double count, double dt, double eps)
+{
+    RelaxCase c = makeCase(name, rows, cols, grid, count, dt, eps);
+    c.pages = pages;
+    return c;
+}
+
+/* The interior of a volume in sweep order: pages, then rows, then
+ * columns. */
+std::vector<double> volumeSweepOrder(int32_t rows, int32_t cols, int32_t pages)
+{
+    std::vector<double> v;
+    for (int32_t k = 1; k < pages - 1; ++k)
+        for (int32_t i = 1; i < rows - 1; ++i)
+            for (int32_t j = 1; j < cols - 1; ++j)
+                v.push_back(i + (double)j * rows + (double)k * rows * cols + 1);
+    return v;
+}
+
+/* Volumes: every module reads them as M x N x P arrays. */
+void addVolumeCases(std::vector<RelaxCase> &cases)
+{
+    CaseRandom random(777);
+    std::vector<double> centre(27, 0.0);
+    centre[13] = 1.0;
+    cases.push_back(makeVolumeCase("volume centre 3x3x3 eps 0", 3, 3, 3, centre, 1, 0.5, 0));
+    cases.push_back(makeVolumeCase("volume centre 3x3x3 eps 2", 3, 3, 3, centre, 1, 0.5, 2));
+    std::vector<double> pagesRamp(5 * 4 * 6);
+    for (size_t k = 0; k < pagesRamp.size(); ++k)
+        pagesRamp[k] = (double)(k / 20) - 2.0;
+    cases.push_back(makeVolumeCase("volume ramp along the pages", 5, 4, 6, pagesRamp, 4, 0.7, 1.5));
+    const double bands[] = {0, 1.5, -1.5, NAN, INFINITY};
+    for (double eps : bands)
+        cases.push_back(makeVolumeCase("volume mixed 6x7x5 eps " + std::to_string(eps), 6, 7, 5,
+                                       mixedGrid(random, 6, 7 * 5), 3, 0.45, eps));
+    cases.push_back(makeVolumeCase("volume sphere 20x18x16", 20, 18, 16,
+                                   distortedSphere(20, 18, 16, 1.7), 8, 0.5, 1.5));
+    cases.push_back(makeVolumeCase("volume of two pages", 6, 5, 2, mixedGrid(random, 6, 10), 3, 0.5, 1.5));
+    cases.push_back(makeVolumeCase("volume of no pages", 4, 4, 0, {}, 3, 0.5, 1.5));
+    cases.push_back(makeVolumeCase("volume count 2.9", 5, 5, 5, mixedGrid(random, 5, 25), 2.9, 0.5, 1.0));
+
+    std::vector<double> special = mixedGrid(random, 7, 6 * 5);
+    const double values[] = {NAN, INFINITY, -INFINITY, -0.0, 1e300, -1e300, 4.9e-324};
+    for (size_t k = 0; k < special.size(); k += 11)
+        special[k] = values[(k / 11) % 7];
+    cases.push_back(makeVolumeCase("volume special values", 7, 6, 5, special, 2, 0.5, 1.5));
+
+    const int32_t M = 6, N = 5, P = 5;
+    const std::vector<double> g = mixedGrid(random, M, N * P);
+    const std::vector<double> order = volumeSweepOrder(M, N, P);
+    RelaxCase inOrder = makeVolumeCase("volume held in sweep order", M, N, P, g, 3, 0.5, 1.5);
+    withHeld(inOrder, every(order, 3));
+    cases.push_back(inOrder);
+    RelaxCase asMatrix = makeVolumeCase("volume held as a matrix", M, N, P, g, 3, 0.5, 1.5);
+    std::vector<double> twelve(order.begin(), order.begin() + 12);
+    withHeld(asMatrix, twelve, 3);
+    cases.push_back(asMatrix);
+    std::vector<double> sorted = every(order, 2);
+    std::sort(sorted.begin(), sorted.end());
+    RelaxCase columnOrder = makeVolumeCase("volume held in column order", M, N, P, g, 3, 0.5, 1.5);
+    withHeld(columnOrder, sorted);
+    cases.push_back(columnOrder);
+    std::vector<double> cut = every(order, 2);
+    cut.insert(cut.begin() + 5, 1.0);
+    RelaxCase blocked = makeVolumeCase("volume held, cut by a face node", M, N, P, g, 3, 0.5, 1.5);
+    withHeld(blocked, cut);
+    cases.push_back(blocked);
 }
 
 } // namespace
@@ -255,5 +327,6 @@ std::vector<RelaxCase> sharedCases()
 
     cases.push_back(makeCase("distorted circle 40x50", 40, 50, distortedCircle(40, 50, 2.5), 10, 0.5, 1.5));
     cases.push_back(makeCase("distorted circle 37x23 eps 0", 37, 23, distortedCircle(37, 23, 0.4), 7, 0.5, 0));
+    addVolumeCases(cases);
     return cases;
 }

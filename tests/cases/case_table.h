@@ -12,7 +12,8 @@ struct RelaxCase {
     std::string name;
     int32_t rows = 0;
     int32_t cols = 0;
-    std::vector<double> grid;   /* column-major */
+    int32_t pages = 1;          /* more than 1 (or 0): an M x N x P volume */
+    std::vector<double> grid;   /* column-major, page after page */
     double count = 1;           /* input 2, before truncation */
     double timeStep = 0.5;
     double bandWidth = 0;

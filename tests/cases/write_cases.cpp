@@ -28,7 +28,7 @@ int main(int argc, char **argv)
         return 1;
     }
     std::vector<RelaxCase> cases = sharedCases();
-    put(f, "DRCASES1", 8);
+    put(f, "DRCASES2", 8);
     uint32_t n = (uint32_t)cases.size();
     put(f, &n, 4);
     for (const RelaxCase &c : cases) {
@@ -37,6 +37,7 @@ int main(int argc, char **argv)
         put(f, c.name.data(), len);
         putInt(f, c.rows);
         putInt(f, c.cols);
+        putInt(f, c.pages);
         putDouble(f, c.count);
         putDouble(f, c.timeStep);
         putDouble(f, c.bandWidth);
@@ -46,8 +47,12 @@ int main(int argc, char **argv)
         put(f, c.held.data(), c.held.size() * 8);
         put(f, c.grid.data(), c.grid.size() * 8);
         std::vector<double> out = c.grid;
-        reference::relax(c.rows, c.cols, out.data(), caseIterations(c), c.timeStep,
-                         c.bandWidth, c.held.data(), (int32_t)c.held.size());
+        if (c.pages == 1)
+            reference::relax(c.rows, c.cols, out.data(), caseIterations(c), c.timeStep,
+                             c.bandWidth, c.held.data(), (int32_t)c.held.size());
+        else
+            reference::relaxVolume(c.rows, c.cols, c.pages, out.data(), caseIterations(c),
+                                   c.timeStep, c.bandWidth, c.held.data(), (int32_t)c.held.size());
         put(f, out.data(), out.size() * 8);
     }
     if (fclose(f) != 0) {

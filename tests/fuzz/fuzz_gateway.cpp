@@ -72,9 +72,11 @@ mxArray *makeArray(Bytes &in, int position)
     StandinClass cls = (StandinClass)(shape % 6);
     int complex = (shape >> 3) & 1;
     int sparse = (shape >> 4) & 1;
-    int ndims = (shape >> 5) % 4;
-    size_t dims[3] = {0, 0, 0};
-    for (int d = 0; d < 3; ++d)
+    /* Up to 4 dimensions: matrices, volumes (which run) and 4-D arrays
+     * (which are refused). */
+    int ndims = (shape >> 5) % 5;
+    size_t dims[4] = {0, 0, 0, 0};
+    for (int d = 0; d < 4; ++d)
         dims[d] = in.next() % 7;
     if (cls == standinCell || cls == standinChar || cls == standinLogical)
         complex = 0;

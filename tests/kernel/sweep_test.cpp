@@ -285,6 +285,8 @@ void expectMatchesReference(const RelaxCase &c, CacheBudgets budgets = defaultCa
 TEST_P(EveryPath, MatchesTranscriptionOnSharedCases)
 {
     for (const RelaxCase &c : sharedCases()) {
+        if (c.pages != 1)
+            continue; /* volume_test.cpp */
         expectSweptWhole(c);
         expectMatchesReference(c);
     }

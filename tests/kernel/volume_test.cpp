@@ -259,6 +259,29 @@ TEST_P(EveryPathOnVolumes, MatchesTranscriptionOnVolumes)
         }
 }
 
+/* The volumes of the shared case table, which every module is held to. */
+TEST_P(EveryPathOnVolumes, MatchesTranscriptionOnSharedVolumeCases)
+{
+    int volumes = 0;
+    for (const RelaxCase &c : sharedCases()) {
+        if (c.pages == 1)
+            continue;
+        VolumeCase v;
+        v.name = c.name;
+        v.rows = c.rows;
+        v.cols = c.cols;
+        v.pages = c.pages;
+        v.values = c.grid;
+        v.count = caseIterations(c);
+        v.timeStep = c.timeStep;
+        v.bandWidth = c.bandWidth;
+        v.held = c.held;
+        expectMatchesTranscription(v);
+        ++volumes;
+    }
+    EXPECT_GE(volumes, 15);
+}
+
 /* Volumes too large to be swept whole for small budgets, so several
  * iterations run in one pass over the pages: pipelines deeper than the
  * count and shallower, with one pass and several. */

@@ -140,16 +140,29 @@ std::vector<double> sampleGrid(size_t rows, size_t cols)
     return g;
 }
 
+/* A case's grid: a matrix, or with pages other than 1 a 3-D array. */
+mxArray *gridOf(const FileCase &c)
+{
+    if (c.pages == 1)
+        return doubles(c.rows, c.cols, c.grid);
+    const size_t dims[3] = {(size_t)c.rows, (size_t)c.cols, (size_t)c.pages};
+    mxArray *a = standinCreateArray(standinDouble, 0, 3, dims);
+    if (!c.grid.empty())
+        memcpy(standinRealData(a), c.grid.data(), c.grid.size() * sizeof(double));
+    return a;
+}
+
 void runCaseTable(const std::vector<FileCase> &cases)
 {
     for (const FileCase &c : cases) {
-        std::vector<mxArray *> in = {doubles(c.rows, c.cols, c.grid), scalar(c.count),
+        std::vector<mxArray *> in = {gridOf(c), scalar(c.count),
                                      doubles(1, 2, {c.timeStep, c.bandWidth})};
         if (c.hasHeld)
             in.push_back(doubles(c.heldRows, c.heldCols, c.held));
         Outcome o = call("case '" + c.name + "'", 1, in);
         check(!o.raised, "case '" + c.name + "': returns (" + o.id + ")");
-        check(o.rows == (size_t)c.rows && o.cols == (size_t)c.cols, "case '" + c.name + "': size kept");
+        check(o.rows == (size_t)c.rows && o.cols == (size_t)c.cols * (c.pages == 1 ? 1 : c.pages),
+              "case '" + c.name + "': size kept");
         check(sameBits(o.values, c.expected), "case '" + c.name + "': same bits as the native build");
     }
 }
@@ -253,8 +266,8 @@ mxArray *inputOf(const std::string &word, size_t M, size_t N)
     std::vector<size_t> dims;
     for (const std::string &d : split(rest, 'x'))
         dims.push_back((size_t)strtoull(d.c_str(), nullptr, 10));
-    if (kind == "unbacked" && dims.size() == 2)
-        return standinCreateUnbacked(dims[0], dims[1]);
+    if (kind == "unbacked")
+        return standinCreateUnbackedArray((int)dims.size(), dims.data());
     if (kind == "sparse" && dims.size() == 2)
         return standinCreateSparse(standinDouble, 0, dims[0], dims[1], 1);
     const struct { const char *name; StandinClass cls; int complex; } classes[] = {

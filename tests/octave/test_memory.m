@@ -1,7 +1,7 @@
 function [failed, passed] = test_memory (distdir)
   % Many calls in one Octave process must not grow it: rounds of calls of
-  % each kind (plain, with a held list, an empty grid, and refused calls of
-  % several kinds) must grow the resident memory by far less than the 80
+  % each kind (plain, with a held list, an empty grid, volumes, and refused
+  % calls of several kinds) must grow the resident memory by far less than the 80
   % bytes or so a call would leave behind if the module leaked.
   addpath (distdir);
   [passed0, failed0] = check ();
@@ -14,12 +14,16 @@ function [failed, passed] = test_memory (distdir)
 
   g = reshape (mod ((0:255) * 7, 23) - 11, 16, 16) * 0.375;
   held = distrelax_held (g, 'interface');
+  v = reshape (mod ((0:215) * 5, 17) - 8, 6, 6, 6) * 0.5;
   kinds = {
     'valid call',         @() distrelax (g, 2, [0.5 1.5]);
     'held list',          @() distrelax (g, 2, [0.5 1.5], held);
     'empty grid',         @() distrelax (zeros (0, 5), 2, [0.5 1.5]);
+    'volume',             @() distrelax (v, 2, [0.5 1.5]);
+    'volume, held list',  @() distrelax (v, 2, [0.5 1.5], [22 26 38]);
+    'empty volume',       @() distrelax (zeros (4, 0, 3), 2, [0.5 1.5]);
     'bad count',          @() refused (@() distrelax (g, 'a', [0.5 1.5]));
-    '3-D grid',           @() refused (@() distrelax (zeros (4, 4, 2), 2, [0.5 1.5]));
+    '4-D grid',           @() refused (@() distrelax (zeros (4, 4, 2, 2), 2, [0.5 1.5]));
     'single grid',        @() refused (@() distrelax (single (g), 2, [0.5 1.5]));
     'bad held',           @() refused (@() distrelax (g, 2, [0.5 1.5], int32 (held)));
     'too few inputs',     @() refused (@() distrelax (g, 2));

@@ -187,15 +187,21 @@ STANDIN_API mxArray *standinCreateDoubleMatrix(size_t rows, size_t cols,
     return a;
 }
 
-STANDIN_API mxArray *standinCreateUnbacked(size_t rows, size_t cols)
+STANDIN_API mxArray *standinCreateUnbackedArray(int ndims, const size_t *dims)
 {
     mxArray *a = newArray();
     a->cls = standinDouble;
-    a->ndims = 2;
-    a->dims[0] = rows;
-    a->dims[1] = cols;
+    a->ndims = ndims < 2 ? 2 : (size_t)ndims;
+    for (size_t d = 0; d < a->ndims; ++d)
+        a->dims[d] = (int)d < ndims ? dims[d] : 1;
     noteDims700(a);
     return a;
+}
+
+STANDIN_API mxArray *standinCreateUnbacked(size_t rows, size_t cols)
+{
+    const size_t dims[2] = {rows, cols};
+    return standinCreateUnbackedArray(2, dims);
 }
 
 STANDIN_API void *standinRealData(const mxArray *a) { return a->real; }

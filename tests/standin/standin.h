@@ -42,6 +42,7 @@ STANDIN_API mxArray *standinCreateDoubleMatrix(size_t rows, size_t cols,
  * its data pointer is null and, unless it is empty, it cannot be
  * duplicated. */
 STANDIN_API mxArray *standinCreateUnbacked(size_t rows, size_t cols);
+STANDIN_API mxArray *standinCreateUnbackedArray(int ndims, const size_t *dims);
 
 /* The real data and its size in bytes (nzmax elements when sparse). */
 STANDIN_API void *standinRealData(const mxArray *array);

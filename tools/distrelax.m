@@ -3,12 +3,14 @@
 %   PHI = DISTRELAX(PHI0, COUNT, [DT EPSILON], HELD)
 %
 %   Runs COUNT explicit pseudo-time iterations of the reinitialisation
-%   equation  d(phi)/d(tau) = S(phi) (1 - |grad phi|)  on the grid PHI0
-%   (unit spacing, first-order upwind gradients) and returns the relaxed
-%   copy. PHI0 itself is never changed.
+%   equation  d(phi)/d(tau) = S(phi) (1 - |grad phi|)  on the grid or
+%   volume PHI0 (unit spacing, first-order upwind gradients) and returns the
+%   relaxed copy. PHI0 itself is never changed.
 %
-%   PHI0     real double matrix, M x N; its zero level set is the interface.
-%            The outermost rows and columns never change.
+%   PHI0     real double matrix, M x N, or volume, M x N x P; its zero level
+%            set is the interface. The outermost rows and columns (and, in a
+%            volume, the first and last pages: every face) never change; a
+%            volume with a dimension below 3 comes back unchanged.
 %   COUNT    number of iterations: numeric or logical, first element used,
 %            truncated toward zero. 0, negatives, NaN or values beyond
 %            32 bits run none.
@@ -20,8 +22,9 @@
 %            outside it S is exactly +1 or -1. A negative width reverses S.
 %   HELD     optional real double array of 1-based linear indices of nodes
 %            that keep their value. Order matters: DISTRELAX visits the
-%            interior row by row, left to right, and compares one entry at
-%            a time in that order. List the nodes in that sweep order, not
+%            interior row by row, left to right (in a volume page by page,
+%            each page row by row), and compares one entry at a time in
+%            that order. List the nodes in that sweep order, not
 %            in the column order FIND returns; an entry that does not match
 %            (boundary, out of the grid, repeated, out of order, NaN)
 %            blocks every entry after it. From a logical mask:
@@ -32,8 +35,10 @@
 %
 %   Errors (identifier: meaning):
 %     distrelax:tooFewInputs   fewer than three inputs
-%     distrelax:badGrid        PHI0 not a real full double matrix (2-D)
+%     distrelax:badGrid        PHI0 not a real full double array of at
+%                              most 3 dimensions
 %     distrelax:gridTooLarge   PHI0 has more than 2147483647 elements
+%                              (or rows, columns or pages)
 %     distrelax:badCount       COUNT empty or not numeric or logical
 %     distrelax:badStepBand    [DT EPSILON] not a real full double array
 %                              of at least two elements
@@ -47,12 +52,35 @@
 %     phi = distrelax (phi0, 50, [0.5 1.5]);
 %     held = distrelax_held (phi0, 'interface');
 %     pinned = distrelax (phi0, 50, [0.5 1.5], held);
+%     [x, y, z] = meshgrid (1:64);
+%     ball = distrelax (3 * (sqrt ((x - 32).^2 + (y - 32).^2 + (z - 32).^2) - 20), 40, [0.5 1.5]);
 %
 %   See also DISTRELAX_HELD, DISTRELAX_SELFTEST.
 
 % The help text of the compiled module; MATLAB and Octave call the module
 % and read this file for HELP.
 
+%!test
+%! % The worked 3x3x3 numbers: a unit bump at the centre of a volume, dt 0.5;
+%! % all six one-sided terms are 1, so gradPlus is sqrt (6).
+%! centre = zeros (3, 3, 3);
+%! centre(2, 2, 2) = 1;
+%! assert (distrelax (centre, 1, [0.5 0])(2, 2, 2), (0.5 - 0.5 * sqrt (6)) + 1);
+%! S = 1.089599609375;
+%! assert (distrelax (centre, 1, [0.5 2])(2, 2, 2), (0.5 * S - 0.5 * (S * sqrt (6))) + 1);
+%!test
+%! % A ramp along the pages is a distance already.
+%! [~, ~, z] = meshgrid (1:6, 1:5, 1:7);
+%! assert (distrelax (z - 3, 10, [0.5 1.5]), z - 3);
+%!test
+%! % Held nodes of a volume match page by page, each page row by row:
+%! % 22, 26, 23, 27 are the first page's interior in that order.
+%! v = zeros (4, 4, 4);
+%! v(2:3, 2:3, 2:3) = 1;
+%! r = distrelax (v, 1, [0.5 0], [22 26 23]);
+%! assert ([r(22) r(26) r(23)], [1 1 1]);
+%! assert (r(27) != 1);
+%!error id=distrelax:badGrid distrelax (zeros (3, 3, 3, 2), 1, [0.5 1.5])
 %!test
 %! % The worked 3x3 numbers: a unit bump at the centre, dt 0.5.
 %! centre = zeros (3);

@@ -1,14 +1,16 @@
 function [held, mask] = distrelax_held (varargin)
 %DISTRELAX_HELD  Held-node list for DISTRELAX, in sweep order.
-%   HELD = DISTRELAX_HELD(MASK) turns a logical mask of the grid into the
-%   list of 1-based linear indices of its true interior nodes, ordered the
-%   way DISTRELAX visits them: row by row, and left to right within a row
-%   (not the column order FIND returns). Boundary nodes are dropped, since
-%   DISTRELAX never changes them and a boundary entry would block the list.
+%   HELD = DISTRELAX_HELD(MASK) turns a logical mask of the grid (or volume)
+%   into the list of 1-based linear indices of its true interior nodes,
+%   ordered the way DISTRELAX visits them: row by row, and left to right
+%   within a row (not the column order FIND returns); in a volume page by
+%   page, each page row by row. Boundary nodes (every face of a volume) are
+%   dropped, since DISTRELAX never changes them and a boundary entry would
+%   block the list.
 %
 %   [HELD, MASK] = DISTRELAX_HELD(PHI, 'interface') holds the nodes next to
 %   the zero level set of PHI: those whose sign differs from the sign of one
-%   of their four neighbours. Holding them pins the interface while the
+%   of their four neighbours (six in a volume). Holding them pins the interface while the
 %   rest of the grid relaxes.
 %
 %   Example:
@@ -19,8 +21,8 @@ function [held, mask] = distrelax_held (varargin)
 
   if (nargin == 2 && ischar (varargin{2}) && strcmpi (varargin{2}, 'interface'))
     phi = varargin{1};
-    if (~ isnumeric (phi) || ndims (phi) > 2)
-      error ('distrelax:badMask', 'PHI must be a numeric matrix; given a %s array.', class (phi));
+    if (~ isnumeric (phi) || ndims (phi) > 3)
+      error ('distrelax:badMask', 'PHI must be a numeric matrix or volume; given a %s array.', class (phi));
     end
     held = interface_nodes (phi);
     if (nargout > 1)
@@ -30,9 +32,9 @@ function [held, mask] = distrelax_held (varargin)
     return;
   elseif (nargin == 1)
     mask = varargin{1};
-    if (~ (islogical (mask) || isnumeric (mask)) || ndims (mask) > 2)
+    if (~ (islogical (mask) || isnumeric (mask)) || ndims (mask) > 3)
       error ('distrelax:badMask', ...
-             'MASK must be a logical or numeric matrix; given a %s array.', class (mask));
+             'MASK must be a logical or numeric matrix or volume; given a %s array.', class (mask));
     end
     mask = logical (mask);
   else
@@ -41,19 +43,22 @@ function [held, mask] = distrelax_held (varargin)
   end
 
   mask = drop_boundary (mask);
-  % find on the transpose walks the rows of the mask in order.
-  [c, r] = find (mask.');
-  held = reshape (sub2ind (size (mask), r, c), 1, []);
+  % find on the mask with rows and columns exchanged walks each page row
+  % by row, and the pages in order.
+  [c, r, p] = ind2sub (size (permute (mask, [2 1 3])), find (permute (mask, [2 1 3])));
+  held = reshape (sub2ind ([size(mask, 1) size(mask, 2) size(mask, 3)], r, c, p), 1, []);
 end
 
 % The interior nodes whose sign differs from the sign of one of their four
-% neighbours, as 1-based linear indices in sweep order (row by row). The
-% grid is passed over only to find where neighbouring signs differ, a byte
-% a node; everything after works on the short list of those places.
+% neighbours (six in a volume), as 1-based linear indices in sweep order
+% (page by page, each page row by row). The grid is passed over only to
+% find where neighbouring signs differ, a byte a node; everything after
+% works on the short list of those places.
 function held = interface_nodes (phi)
-  [rows, cols] = size (phi);
+  [rows, cols, pages] = size (phi);
+  volume = ndims (phi) == 3;
   held = zeros (1, 0);
-  if (rows < 3 || cols < 3)
+  if (rows < 3 || cols < 3 || (volume && pages < 3))
     return;
   end
   if (isreal (phi))
@@ -61,35 +66,55 @@ function held = interface_nodes (phi)
   else
     s = sign (double (phi(:)));
   end
-  % Pairs of neighbours down a column (k, k+1) and along a row (k, k+rows)
-  % of different signs, as 0-based first positions.
+  page = rows * cols;
+  % Pairs of neighbours down a column (k, k+1), along a row (k, k+rows)
+  % and, in a volume, across pages (k, k+page) of different signs, as
+  % 0-based first positions.
   down = find (s(1:end-1) ~= s(2:end)) - 1;
-  down = down(mod (down, rows) ~= rows - 1);        % not across two columns
+  down = down(mod (down, rows) ~= rows - 1);              % not across two columns
   across = find (s(1:end-rows) ~= s(rows+1:end)) - 1;
+  across = across(mod (across, page) < page - rows);      % not across two pages
   nodes = [down; down + 1; across; across + rows];
+  if (volume)
+    deep = find (s(1:end-page) ~= s(page+1:end)) - 1;
+    nodes = [nodes; deep; deep + page];
+  end
   % A NaN has no sign: it differs from each of its neighbours, NaN or not.
   nan = find (isnan (phi(:))) - 1;
   if (~ isempty (nan))
+    in_page = mod (nan, page);
     at_top = mod (nan, rows) == 0;
     at_bottom = mod (nan, rows) == rows - 1;
     nodes = [nodes; nan; nan(~ at_top) - 1; nan(~ at_bottom) + 1; ...
-             nan(nan >= rows) - rows; nan(nan < rows * (cols - 1)) + rows];
+             nan(in_page >= rows) - rows; nan(in_page < page - rows) + rows];
+    if (volume)
+      nodes = [nodes; nan(nan >= page) - page; nan(nan < page * (pages - 1)) + page];
+    end
   end
+  k = floor (nodes / page);
   i = mod (nodes, rows);
-  j = (nodes - i) / rows;
+  j = (mod (nodes, page) - i) / rows;
   interior = i >= 1 & i <= rows - 2 & j >= 1 & j <= cols - 2;
-  key = unique (i(interior) * cols + j(interior));  % row by row, ascending
+  if (volume)
+    interior &= k >= 1 & k <= pages - 2;
+  end
+  % Page by page, each page row by row, ascending.
+  key = unique ((k(interior) * rows + i(interior)) * cols + j(interior));
   j = mod (key, cols);
-  i = (key - j) / cols;
-  held = reshape (i + j * rows + 1, 1, []);
+  i = mod ((key - j) / cols, rows);
+  k = floor (key / (rows * cols));
+  held = reshape (i + j * rows + k * page + 1, 1, []);
 end
 
 function mask = drop_boundary (mask)
   if (isempty (mask))
     return;
   end
-  mask([1 end], :) = false;
-  mask(:, [1 end]) = false;
+  mask([1 end], :, :) = false;
+  mask(:, [1 end], :) = false;
+  if (ndims (mask) == 3)
+    mask(:, :, [1 end]) = false;
+  end
 end
 
 %!test
@@ -107,4 +132,17 @@ end
 %! held = distrelax_held (phi, 'interface');
 %! r = distrelax (phi, 5, [0.5 1.5], held);
 %! assert (r(held), phi(held));
+%!test
+%! % A volume: page by page, each page row by row; every face dropped.
+%! mask = true (4, 4, 4);
+%! assert (distrelax_held (mask), [22 26 23 27 38 42 39 43]);
+%!test
+%! % The interface of a ball: every listed node keeps its value.
+%! [x, y, z] = meshgrid (1:15, 1:14, 1:13);
+%! phi = 2 * (sqrt ((x - 8).^2 + (y - 7.5).^2 + (z - 6.5).^2) - 4);
+%! [held, mask] = distrelax_held (phi, 'interface');
+%! assert (numel (held), nnz (mask));
+%! r = distrelax (phi, 5, [0.5 1.5], held);
+%! assert (r(held), phi(held));
+%!error id=distrelax:badMask distrelax_held (true (3, 3, 3, 2))
 %!error id=distrelax:badMask distrelax_held ({1})

@@ -53,6 +53,55 @@ function [failed, passed] = test_tools (distdir, errors_header)
            sprintf ('interface list in sweep order, grid %d', k));
   end
 
+  % Volumes: the order against a transcription of the sweep order (page by
+  % page, each page row by row), and the interface rule against a
+  % node-by-node transcription with zeros and NaNs among the values.
+  rand ('seed', 11);
+  for trial = 1:12
+    dims = [1 + floor(rand (1, 2) * 7), 2 + floor(rand * 6)];  % always 3-D
+    mask = rand (dims) > 0.5;
+    want = [];
+    for k = 2:dims(3)-1
+      for i = 2:dims(1)-1
+        for j = 2:dims(2)-1
+          if (mask(i, j, k))
+            want(end + 1) = sub2ind (dims, i, j, k);
+          end
+        end
+      end
+    end
+    got = distrelax_held (mask);
+    check (isequal (got, want) || (isempty (got) && isempty (want)), sprintf ('volume helper order, trial %d', trial));
+    % A tilted plane through the volume, so that sign changes are few and
+    % lie along every axis, with exact zeros and a few NaNs.
+    [jj, ii, kk] = meshgrid (1:dims(2), 1:dims(1), 1:dims(3));
+    phi = round (2 * ((rand - 0.5) * ii + (rand - 0.5) * jj + (rand - 0.5) * kk * 3 + rand * 2 - 1));
+    phi(rand (dims) > 0.95) = NaN;
+    [held, imask] = distrelax_held (phi, 'interface');
+    wantmask = false (dims);
+    wantheld = [];
+    for k = 2:dims(3)-1
+      for i = 2:dims(1)-1
+        for j = 2:dims(2)-1
+          c = sign (phi(i, j, k));
+          n = sign ([phi(i-1, j, k) phi(i+1, j, k) phi(i, j-1, k) phi(i, j+1, k) phi(i, j, k-1) phi(i, j, k+1)]);
+          % NaN has no sign: it differs from everything, NaN included.
+          if (isnan (c) || any (isnan (n)) || any (n != c))
+            wantmask(i, j, k) = true;
+            wantheld(end + 1) = sub2ind (dims, i, j, k);
+          end
+        end
+      end
+    end
+    if (any (dims < 3))
+      wantmask(:) = false;
+      wantheld = [];
+    end
+    check (isequal (imask, wantmask), sprintf ('volume interface mask, trial %d', trial));
+    check (isequal (held, wantheld) || (isempty (held) && isempty (wantheld)), ...
+           sprintf ('volume interface list in sweep order, trial %d', trial));
+  end
+
   % The release, from the one file that holds it, in what ver and help read.
   release = strtrim (fileread (fullfile (fileparts (fileparts (errors_header)), 'VERSION')));
   contents = strsplit (fileread (fullfile (distdir, 'Contents.m')), "\n");

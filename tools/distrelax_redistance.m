@@ -2,9 +2,9 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band)
 %DISTRELAX_REDISTANCE  Reinitialise a level-set function, keeping its interface.
 %   PHI = DISTRELAX_REDISTANCE(PHI0, COUNT, [DT EPSILON]) returns a signed
 %   distance to the zero level set of PHI0 that leaves that level set where
-%   it was. The nodes next to the interface (those whose sign differs from
-%   a neighbour's) are first rescaled to distances, PHI0 / |grad PHI0| with
-%   central differences, and then held while DISTRELAX relaxes the rest of
+%   it was; PHI0 is a matrix or an M x N x P volume. The nodes next to the
+%   interface (those whose sign differs from a neighbour's) are first
+%   rescaled to distances, PHI0 / |grad PHI0| with central differences, and then held while DISTRELAX relaxes the rest of
 %   the grid for COUNT iterations. Where |grad PHI0| is zero or not finite
 %   at such a node, the node keeps its value.
 %
@@ -32,10 +32,10 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band)
     error ('distrelax:tooFewInputs', ...
            'distrelax_redistance needs 3 inputs, PHI0, COUNT and [DT EPSILON]; given %d.', nargin);
   end
-  if (~ (isa (phi0, 'double') && isreal (phi0) && ~ issparse (phi0) && ndims (phi0) == 2))
+  if (~ (isa (phi0, 'double') && isreal (phi0) && ~ issparse (phi0) && ndims (phi0) <= 3))
     dims = sprintf ('%dx', size (phi0));
     error ('distrelax:badGrid', ...
-           'PHI0 (input 1) must be a real full double matrix with at most 2 dimensions; given a %s %s array.', ...
+           'PHI0 (input 1) must be a real full double array with at most 3 dimensions; given a %s %s array.', ...
            dims(1:end-1), class (phi0));
   end
   % COUNT and [DT EPSILON] are checked by the module, in the one call below.
@@ -47,10 +47,17 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band)
   end
   phi = phi0;
   if (~ isempty (held))
-    % Central differences at those nodes only; every one is interior.
+    % Central differences at those nodes only; every one is interior (in
+    % a volume, also along the pages).
     gx = (phi0(held + rows) - phi0(held - rows)) / 2;
     gy = (phi0(held + 1) - phi0(held - 1)) / 2;
-    norm = sqrt (gx .^ 2 + gy .^ 2);
+    if (ndims (phi0) == 3)
+      page = rows * size (phi0, 2);
+      gz = (phi0(held + page) - phi0(held - page)) / 2;
+      norm = sqrt (gx .^ 2 + gy .^ 2 + gz .^ 2);
+    else
+      norm = sqrt (gx .^ 2 + gy .^ 2);
+    end
     ok = norm > 0 & isfinite (norm);
     phi(held(ok)) = phi0(held(ok)) ./ norm(ok);
   end
@@ -85,5 +92,14 @@ end
 %! phi = distrelax_redistance (phi0, 0, [0.5 1.5]);
 %! assert (phi(3, 3), -1);
 %!error id=distrelax:tooFewInputs distrelax_redistance (ones (3), 1)
-%!error id=distrelax:badGrid distrelax_redistance (ones (3, 3, 2), 1, [0.5 1.5])
+%!error id=distrelax:badGrid distrelax_redistance (ones (3, 3, 2, 2), 1, [0.5 1.5])
+%!test
+%! % A distorted ball: the interface stays, the band becomes a distance.
+%! [x, y, z] = meshgrid (1:41);
+%! d = sqrt ((x - 21).^2 + (y - 21).^2 + (z - 21).^2) - 12;
+%! [phi, mask] = distrelax_redistance (3 * d, 40, [0.5 1.5]);
+%! assert (sign (phi(mask)), sign (d(mask)));
+%! assert (max (abs (phi(mask) - d(mask))), 0, 0.1);
+%! band = abs (d) < 3 & ! mask;
+%! assert (max (abs (phi(band) - d(band))), 0, 0.5);
 %!error id=distrelax:badCount distrelax_redistance (ones (3), {}, [0.5 1.5])

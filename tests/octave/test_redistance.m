@@ -72,6 +72,47 @@ function [failed, passed] = test_redistance (distdir)
            sprintf ('trial %d: rescaled, held in sweep order, relaxed', trial));
   end
 
+  % A volume: a distorted ball, as the circle above, and the steps one by
+  % one with the page differences.
+  n = 61;
+  [x, y, z] = meshgrid (1:n);
+  exact = sqrt ((x - 30.6).^2 + (y - 31.3).^2 + (z - 29.8).^2) - 20;
+  phi0 = exact .* (0.3 + 2.5 * (1 + sin (x / 7) .* cos (y / 9) .* cos (z / 8)));
+  inner = false (n, n, n);
+  inner(3:end-2, 3:end-2, 3:end-2) = true;
+  band = abs (exact) < 3 & inner;
+  near = next_to_interface (exact) & inner;
+  [free_drift, free_mean] = errors (distrelax (phi0, 40, [0.5 1.5]), exact, near, band);
+  [drift, band_mean] = errors (distrelax_redistance (phi0, 40, [0.5 1.5]), exact, near, band);
+  check (drift < 0.15, sprintf ('ball: interface within 0.15 cells (%.3f)', drift));
+  check (band_mean < 0.04, sprintf ('ball: mean error within 3 cells below 0.04 (%.4f)', band_mean));
+  check (drift < 0.3 * free_drift && band_mean < 0.3 * free_mean, ...
+         sprintf ('ball: drift %.3f and band error %.4f far below free relaxation''s %.3f and %.4f', ...
+                  drift, band_mean, free_drift, free_mean));
+  rand ('seed', 5);
+  for trial = 1:6
+    dims = [3 + floor(rand (1, 3) * 6)];
+    phi0 = round (4 * randn (dims)) / 2;
+    if (trial > 4)
+      phi0(1 + floor (rand * numel (phi0))) = NaN;
+    end
+    [got, mask] = distrelax_redistance (phi0, 3, [0.4 1.2]);
+    held = distrelax_held (mask);
+    rescaled = phi0;
+    page = dims(1) * dims(2);
+    for node = held
+      g = sqrt (((phi0(node + dims(1)) - phi0(node - dims(1))) / 2)^2 ...
+                + ((phi0(node + 1) - phi0(node - 1)) / 2)^2 ...
+                + ((phi0(node + page) - phi0(node - page)) / 2)^2);
+      if (g > 0 && isfinite (g))
+        rescaled(node) = phi0(node) / g;
+      end
+    end
+    want = distrelax (rescaled, 3, [0.4 1.2], held);
+    check (isequal (typecast (got(:), 'uint64'), typecast (want(:), 'uint64')), ...
+           sprintf ('volume trial %d: rescaled, held in sweep order, relaxed', trial));
+  end
+
   % A node next to the interface with a zero or infinite gradient keeps
   % its value.
   g = ones (5, 6);
@@ -87,7 +128,7 @@ function [failed, passed] = test_redistance (distdir)
     'distrelax:tooFewInputs', {g, 1};
     'distrelax:badGrid',      {single(g), 1, [0.5 1.5]};
     'distrelax:badGrid',      {complex(g, 1), 1, [0.5 1.5]};
-    'distrelax:badGrid',      {zeros(3, 3, 2), 1, [0.5 1.5]};
+    'distrelax:badGrid',      {zeros(3, 3, 2, 2), 1, [0.5 1.5]};
     'distrelax:badCount',     {g, 'a', [0.5 1.5]};
     'distrelax:badCount',     {g, [], [0.5 1.5]};
     'distrelax:badStepBand',  {g, 1, 0.5};
@@ -110,15 +151,20 @@ function [drift, band_mean] = errors (phi, exact, near, band)
   band_mean = mean (abs (phi(band) - exact(band)));
 end
 
+% The nodes with a neighbour on the other side of the exact interface,
+% along every axis of a matrix or a volume.
 function near = next_to_interface (exact)
   s = exact > 0;
   near = false (size (s));
-  dr = s(1:end-1, :) != s(2:end, :);
-  dc = s(:, 1:end-1) != s(:, 2:end);
-  near(1:end-1, :) |= dr;
-  near(2:end, :) |= dr;
-  near(:, 1:end-1) |= dc;
-  near(:, 2:end) |= dc;
+  for d = 1:ndims (s)
+    differs = diff (s, 1, d) != 0;
+    lower = repmat ({':'}, 1, ndims (s));
+    upper = lower;
+    lower{d} = 1:size (s, d) - 1;
+    upper{d} = 2:size (s, d);
+    near(lower{:}) |= differs;
+    near(upper{:}) |= differs;
+  end
 end
 
 % The interface rule, node by node: an interior node whose sign differs

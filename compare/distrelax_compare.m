@@ -1,4 +1,4 @@
-function results = distrelax_compare (outdir, sizes)
+function results = distrelax_compare (outdir, sizes, volume_sizes)
 %DISTRELAX_COMPARE  DISTRELAX against the alternatives at hand in Octave.
 %   DISTRELAX_COMPARE(OUTDIR) turns distorted level-set functions whose
 %   exact signed distance is known (a circle, and two disjoint circles of
@@ -11,20 +11,30 @@ function results = distrelax_compare (outdir, sizes)
 %   boundary, which keeps its distorted values). It
 %   writes OUTDIR/compare.png: error maps side by side and time against
 %   grid size. DISTRELAX_COMPARE(OUTDIR, SIZES) takes the grid sizes
-%   (default [256 1024 2048]). RESULTS is a struct array of every row.
+%   (default [256 1024 2048]), DISTRELAX_COMPARE(OUTDIR, SIZES, VOLUME_SIZES)
+%   the sizes n of the n x n x n volumes (default [128 256]): a sphere, and
+%   two spheres of which one runs past the volume's edge, distorted alike.
+%   RESULTS is a struct array of every row.
 %
 %   The methods: DISTRELAX free (20 and 100 iterations),
 %   DISTRELAX_REDISTANCE (20 and 100), fast marching (ls_signed_distance
 %   of the level-set package), the exact distance transform of the image
 %   package (bwdist of the inside and of the outside, half a cell taken
 %   off each), and the same upwind update as DISTRELAX written in
-%   vectorised Octave code (20 iterations; at most 1024x1024).
+%   vectorised Octave code (20 iterations; at most 1024x1024). In volumes:
+%   DISTRELAX free (20 and 100), DISTRELAX_REDISTANCE (20 and 40) and fast
+%   marching, which takes volumes; the image package's bwdist does not (it
+%   treats an n x n x n array as n x n^2), so it is left out there. Times
+%   are also given as multiples of 20 free iterations.
 
   if (nargin < 1)
     outdir = 'compare';
   end
   if (nargin < 2)
     sizes = [256 1024 2048];
+  end
+  if (nargin < 3)
+    volume_sizes = [128 256];
   end
   if (~ exist (outdir, 'dir'))
     mkdir (outdir);
@@ -81,6 +91,7 @@ function results = distrelax_compare (outdir, sizes)
   end
   [prep, relax] = preparation_cost (sizes);
   write_figure (outdir, maps, results, methods, sizes);
+  results = [results, compare_volumes(volume_sizes, step_band)];
 
   function row (label, phi, seconds)
     e = abs (phi - exact);
@@ -95,6 +106,94 @@ function results = distrelax_compare (outdir, sizes)
     results(end+1) = r;
     fprintf ('%-26s %10.2f %10.4f %10.4f %10.4f %10.4f\n', label, 1e3 * seconds, ...
              r.max_error, r.mean_error, r.drift_mean, r.drift_max);
+  end
+end
+
+% The volumes: the same measures, and each time also as a multiple of 20
+% free iterations.
+function results = compare_volumes (sizes, step_band)
+  methods = {
+    'distrelax, 20 free',        @(phi) distrelax(phi, 20, step_band);
+    'distrelax, 100 free',       @(phi) distrelax(phi, 100, step_band);
+    'distrelax_redistance, 20',  @(phi) distrelax_redistance(phi, 20, step_band);
+    'distrelax_redistance, 40',  @(phi) distrelax_redistance(phi, 40, step_band);
+    'fast marching',             @(phi) ls_signed_distance(phi);
+  };
+  shapes = {'sphere', 'two spheres, one cut by the edge'};
+  results = struct ('shape', {}, 'size', {}, 'method', {}, 'seconds', {}, ...
+                    'max_error', {}, 'mean_error', {}, 'drift_mean', {}, 'drift_max', {});
+  % Fast marching warns of every distance it increases; its result is what
+  % is measured.
+  state = warning ('off', 'all');
+  restore = onCleanup (@() warning (state));
+  for s = 1:numel (shapes)
+    for n = sizes
+      [phi0, exact] = distorted_volume (shapes{s}, n);
+      inner = false (n, n, n);
+      inner(3:end-2, 3:end-2, 3:end-2) = true;
+      band = abs (exact) < 3 & inner;
+      [~, near] = distrelax_held (exact, 'interface');
+      near = near & inner;
+      fprintf ('\n%s, %dx%dx%d (bwdist takes no volumes: left out)\n', shapes{s}, n, n, n);
+      fprintf ('%-26s %10s %8s %10s %10s %10s %10s\n', 'method', 'median ms', 'x 20 free', ...
+               'max err', 'mean err', 'drift mean', 'drift max');
+      unit = NaN;
+      for m = 1:rows (methods)
+        [phi, seconds] = timed (methods{m, 2}, phi0, n, volume_runs (n));
+        if (m == 1)
+          unit = seconds;
+        end
+        e = abs (phi - exact);
+        r = struct ('shape', shapes{s}, 'size', n, 'method', methods{m, 1}, 'seconds', seconds, ...
+                    'max_error', max (e(band)), 'mean_error', mean (e(band)), ...
+                    'drift_mean', mean (e(near)), 'drift_max', max (e(near)));
+        results(end+1) = r;
+        fprintf ('%-26s %10.1f %8.1f %10.4f %10.4f %10.4f %10.4f\n', methods{m, 1}, 1e3 * seconds, ...
+                 seconds / unit, r.max_error, r.mean_error, r.drift_mean, r.drift_max);
+      end
+    end
+  end
+  volume_preparation_cost (sizes);
+end
+
+% Timed runs of a volume method: fast marching takes seconds at 128^3.
+function runs = volume_runs (n)
+  runs = 3;
+  if (n >= 256)
+    runs = 1;
+  end
+end
+
+% A sphere (or two, one past the volume's edge) with its exact signed
+% distance, distorted by a smooth positive weight from 0.3 to 5.3.
+function [phi, exact] = distorted_volume (shape, n)
+  [col, row, page] = meshgrid (1:n, 1:n, 1:n);
+  switch (shape)
+    case 'sphere'
+      exact = sqrt ((row - 0.503 * n).^2 + (col - 0.497 * n).^2 + (page - 0.51 * n).^2) - 0.234 * n;
+    otherwise
+      a = sqrt ((row - 0.35 * n).^2 + (col - 0.3 * n).^2 + (page - 0.4 * n).^2) - 0.2 * n;
+      b = sqrt ((row - 0.6 * n).^2 + (col - 0.9 * n).^2 + (page - 0.55 * n).^2) - 0.22 * n;
+      exact = min (a, b);
+  end
+  scale = n / 201;
+  weight = 0.3 + 2.5 * (1 + sin (col / (11 * scale)) .* cos (row / (17 * scale)) ...
+                        .* cos (page / (13 * scale)));
+  phi = exact .* weight;
+end
+
+% distrelax_redistance's preparation against the 20 iterations it
+% prepares, on the distorted sphere.
+function volume_preparation_cost (sizes)
+  fprintf ('\ndistrelax_redistance on volumes: preparation against the 20 iterations it prepares\n');
+  for n = sizes
+    phi0 = distorted_volume ('sphere', n);
+    [rescaled, mask] = distrelax_redistance (phi0, 0, [0.5 1.5]);
+    held = distrelax_held (mask);
+    [~, whole] = timed (@(phi) distrelax_redistance (phi, 20, [0.5 1.5]), phi0, n, volume_runs (n));
+    [~, relax] = timed (@(phi) distrelax (phi, 20, [0.5 1.5], held), rescaled, n, volume_runs (n));
+    fprintf ('  %4d^3  preparation %8.1f ms   relaxation %8.1f ms\n', n, 1e3 * (whole - relax), ...
+             1e3 * relax);
   end
 end
 
@@ -119,11 +218,13 @@ end
 
 % The median of several timed runs (fewer on large grids), after one run
 % that loads whatever the method needs.
-function [phi, seconds] = timed (fn, phi0, n)
+function [phi, seconds] = timed (fn, phi0, n, runs)
   phi = fn (phi0);
-  runs = 7;
-  if (n >= 2048)
-    runs = 3;
+  if (nargin < 4)
+    runs = 7;
+    if (n >= 2048)
+      runs = 3;
+    end
   end
   t = zeros (1, runs);
   for k = 1:runs

@@ -113,7 +113,7 @@ octave-versions: dist
 
 demo: native
 	@$(ENSURE) pictures
-	$(OCTAVE) --eval "addpath('$(DIST)'); addpath('$(abspath examples)'); distrelax_demo('$(abspath $(BUILD))/demo'); distrelax_segmentation('$(abspath $(BUILD))/demo');"
+	$(OCTAVE) --eval "addpath('$(DIST)'); addpath('$(abspath examples)'); distrelax_demo('$(abspath $(BUILD))/demo'); distrelax_segmentation('$(abspath $(BUILD))/demo'); distrelax_segmentation3('$(abspath $(BUILD))/demo');"
 
 # distrelax against fast marching, the exact distance transform and the
 # same update in vectorised Octave, in one Octave process: a table and

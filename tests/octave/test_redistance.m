@@ -58,16 +58,7 @@ function [failed, passed] = test_redistance (distdir)
     [got, mask] = distrelax_redistance (phi0, 3, [0.4 1.2]);
     [held, want_mask] = interface_in_sweep_order (phi0);
     check (isequal (mask, want_mask), sprintf ('trial %d: the interface rule''s nodes', trial));
-    rescaled = phi0;
-    for node = held
-      gx = (phi0(node + m) - phi0(node - m)) / 2;
-      gy = (phi0(node + 1) - phi0(node - 1)) / 2;
-      g = sqrt (gx^2 + gy^2);
-      if (g > 0 && isfinite (g))
-        rescaled(node) = phi0(node) / g;
-      end
-    end
-    want = distrelax (rescaled, 3, [0.4 1.2], held);
+    want = distrelax (rescaled_held (phi0, held), 3, [0.4 1.2], held);
     check (isequal (typecast (got(:), 'uint64'), typecast (want(:), 'uint64')), ...
            sprintf ('trial %d: rescaled, held in sweep order, relaxed', trial));
   end
@@ -98,17 +89,7 @@ function [failed, passed] = test_redistance (distdir)
     end
     [got, mask] = distrelax_redistance (phi0, 3, [0.4 1.2]);
     held = distrelax_held (mask);
-    rescaled = phi0;
-    page = dims(1) * dims(2);
-    for node = held
-      g = sqrt (((phi0(node + dims(1)) - phi0(node - dims(1))) / 2)^2 ...
-                + ((phi0(node + 1) - phi0(node - 1)) / 2)^2 ...
-                + ((phi0(node + page) - phi0(node - page)) / 2)^2);
-      if (g > 0 && isfinite (g))
-        rescaled(node) = phi0(node) / g;
-      end
-    end
-    want = distrelax (rescaled, 3, [0.4 1.2], held);
+    want = distrelax (rescaled_held (phi0, held), 3, [0.4 1.2], held);
     check (isequal (typecast (got(:), 'uint64'), typecast (want(:), 'uint64')), ...
            sprintf ('volume trial %d: rescaled, held in sweep order, relaxed', trial));
   end
@@ -144,6 +125,27 @@ function [failed, passed] = test_redistance (distdir)
   end
 
   [failed, passed] = tally (passed0, failed0, '');
+end
+
+% The held nodes rescaled as stated, node by node: the value over its
+% central-difference gradient, along the columns, the rows and, in a
+% volume, the pages; kept where that gradient is zero or not finite.
+function rescaled = rescaled_held (phi0, held)
+  rescaled = phi0;
+  steps = [rows(phi0), 1];
+  if (ndims (phi0) == 3)
+    steps(end + 1) = rows (phi0) * columns (phi0);
+  end
+  for node = held
+    g2 = 0;
+    for step = steps
+      g2 += ((phi0(node + step) - phi0(node - step)) / 2)^2;
+    end
+    g = sqrt (g2);
+    if (g > 0 && isfinite (g))
+      rescaled(node) = phi0(node) / g;
+    end
+  end
 end
 
 function [drift, band_mean] = errors (phi, exact, near, band)

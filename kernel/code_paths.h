@@ -13,6 +13,7 @@
 
 #define DISTRELAX_CODE_PATHS(P)                        \
     P(Neon, "neon", ARM64, everyCpuOfTheFamily)        \
+    P(Avx512, "avx512", X86, cpuHasAvx512)             \
     P(Avx2, "avx2", X86, cpuHasAvx2)                   \
     P(Sse2, "sse2", X86, cpuHasSse2)                   \
     P(Portable, "portable", ANY, everyCpuOfTheFamily)

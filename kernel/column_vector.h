@@ -15,6 +15,23 @@
 
 namespace {
 
+/* The tests a column makes of whole vectors, and the record it keeps of
+ * NaNs among its results, for a vector interface whose compares give
+ * masks as vectors (all ones where true): a set mask reads as a NaN, so
+ * one unordered compare both tests and accumulates. A path whose compares
+ * give mask registers specialises it (column_avx512.cpp). */
+template <class V>
+struct VectorTests {
+    typedef typename V::Reg Reg;
+    typedef Reg NanSeen;
+    static NanSeen noNaNs() { return V::zero(); }
+    static NanSeen notedNaNs(NanSeen seen, Reg x) { return V::unordered(seen, x); }
+    static bool anyNaN(NanSeen seen) { return V::anyTrue(seen); }
+    /* a > b (a < b) in every lane; false in a lane where either is NaN */
+    static bool allGreater(Reg a, Reg b) { return V::allTrue(V::gt(a, b)); }
+    static bool allLess(Reg a, Reg b) { return V::allTrue(V::lt(a, b)); }
+};
+
 template <class V>
 inline typename V::Reg vectorSign(typename V::Reg c, const NodeParams *p)
 {
@@ -235,12 +252,12 @@ inline typename V::Reg relaxBeyondBand(const double *at, int32_t rows, int64_t p
 }
 
 /* Stores the new values of rows i .. i+width-1 and returns nanSeen with
- * every lane set once any result so far was NaN: a set mask reads as a
- * NaN, so one unordered compare both tests and accumulates. */
+ * them noted. */
 template <class V, bool volume>
-inline typename V::Reg relaxVector(const double *src, double *dst, int32_t rows,
-                                   int64_t page, int32_t i, const NodeParams *p,
-                                   typename V::Reg nanSeen)
+inline typename VectorTests<V>::NanSeen relaxVector(const double *src, double *dst,
+                                                    int32_t rows, int64_t page, int32_t i,
+                                                    const NodeParams *p,
+                                                    typename VectorTests<V>::NanSeen nanSeen)
 {
     typedef typename V::Reg R;
     const double *at = src + i;
@@ -250,9 +267,9 @@ inline typename V::Reg relaxVector(const double *src, double *dst, int32_t rows,
     /* c > unitSignBound proves S = +-1 (see NodeParams), the same in
      * every lane. Outside the band the factor is the sign of c, flipped
      * for a negative band width. */
-    if (V::allTrue(V::gt(c, bound))) {
+    if (VectorTests<V>::allGreater(c, bound)) {
         x = relaxBeyondBand<V, true, volume>(at, rows, page, p);
-    } else if (V::allTrue(V::lt(c, V::sub(V::zero(), bound)))) {
+    } else if (VectorTests<V>::allLess(c, V::sub(V::zero(), bound))) {
         x = relaxBeyondBand<V, false, volume>(at, rows, page, p);
     } else {
         R a = V::sub(c, V::load(at - 1));
@@ -263,11 +280,11 @@ inline typename V::Reg relaxVector(const double *src, double *dst, int32_t rows,
         R h = volume ? V::sub(V::load(at + page), c) : V::zero();
         R sgn = factorSignBits<V>(c, p);
         R norm = pickedNorm<V, volume>(a, b, e, f, g, h, sgn);
-        x = V::allTrue(V::gt(V::abs(c), bound)) ? relaxUnitSign<V>(c, norm, sgn, p)
+        x = VectorTests<V>::allGreater(V::abs(c), bound) ? relaxUnitSign<V>(c, norm, sgn, p)
                                                  : relaxAnySign<V>(c, norm, p);
     }
     V::store(dst + i, x);
-    return V::unordered(nanSeen, x);
+    return VectorTests<V>::notedNaNs(nanSeen, x);
 }
 
 /* Whether both vectors lie wholly above bound (above) or below it. The
@@ -278,23 +295,23 @@ inline bool pairBeyond(const double *at, typename V::Reg bound)
 {
     typename V::Reg c0 = V::load(at), c1 = V::load(at + V::width);
     if (above)
-        return V::allTrue(V::gt(V::min(c0, c1), bound));
-    return V::allTrue(V::lt(V::max(c0, c1), bound));
+        return VectorTests<V>::allGreater(V::min(c0, c1), bound);
+    return VectorTests<V>::allLess(V::max(c0, c1), bound);
 }
 
 /* Stores the pair at row i from its two norms; returns nanSeen updated. */
 template <class V, bool unitSignPlus>
-inline typename V::Reg storeUniformPair(const double *src, double *dst,
-                                        int32_t i, typename V::Reg norm0,
-                                        typename V::Reg norm1,
-                                        const NodeParams *p,
-                                        typename V::Reg nanSeen)
+inline typename VectorTests<V>::NanSeen storeUniformPair(const double *src, double *dst,
+                                                         int32_t i, typename V::Reg norm0,
+                                                         typename V::Reg norm1,
+                                                         const NodeParams *p,
+                                                         typename VectorTests<V>::NanSeen nanSeen)
 {
     typename V::Reg x0 = uniformResult<V, unitSignPlus>(src + i, norm0, p);
     typename V::Reg x1 = uniformResult<V, unitSignPlus>(src + i + V::width, norm1, p);
     V::store(dst + i, x0);
     V::store(dst + i + V::width, x1);
-    return V::unordered(V::unordered(nanSeen, x0), x1);
+    return VectorTests<V>::notedNaNs(VectorTests<V>::notedNaNs(nanSeen, x0), x1);
 }
 
 /* A run of vector pairs on one side of the band, from the pair at row i,
@@ -306,12 +323,12 @@ inline typename V::Reg storeUniformPair(const double *src, double *dst,
  * that keeps the root unit busy. */
 template <class V, bool above, bool unitSignPlus, bool volume>
 inline int32_t relaxRun(const double *src, double *dst, int32_t rows, int64_t page, int32_t i,
-                        int32_t last, typename V::Reg bound,
-                        const NodeParams *p, typename V::Reg *nanSeen)
+                        int32_t last, typename V::Reg bound, const NodeParams *p,
+                        typename VectorTests<V>::NanSeen *nanSeen)
 {
     typedef typename V::Reg R;
     const int32_t lastPair = last - 2 * V::width + 1;
-    R seen = *nanSeen;
+    typename VectorTests<V>::NanSeen seen = *nanSeen;
     R norm0 = uniformNorm<V, unitSignPlus, volume>(src + i, rows, page);
     R norm1 = uniformNorm<V, unitSignPlus, volume>(src + i + V::width, rows, page);
     for (int32_t next = i + 2 * V::width;
@@ -333,7 +350,8 @@ inline int32_t relaxRun(const double *src, double *dst, int32_t rows, int64_t pa
 template <class V, bool above, bool volume>
 inline int32_t relaxRunBeyondBand(const double *src, double *dst, int32_t rows, int64_t page,
                                   int32_t i, int32_t last, typename V::Reg bound,
-                                  const NodeParams *p, typename V::Reg *nanSeen)
+                                  const NodeParams *p,
+                                  typename VectorTests<V>::NanSeen *nanSeen)
 {
     return unitSignIsPlus(above, p)
                ? relaxRun<V, above, true, volume>(src, dst, rows, page, i, last, bound, p, nanSeen)
@@ -361,7 +379,7 @@ inline void relaxOneColumn(const double *src, double *dst, int32_t rows, int64_t
     const NodeParams local = *params;
     const NodeParams *p = &local;
     typedef typename V::Reg R;
-    R nanSeen = V::zero();
+    typename VectorTests<V>::NanSeen nanSeen = VectorTests<V>::noNaNs();
     const R upperBound = V::set1(p->unitSignBound);
     const R lowerBound = V::sub(V::zero(), upperBound);
     int32_t i = 1;
@@ -385,7 +403,7 @@ inline void relaxOneColumn(const double *src, double *dst, int32_t rows, int64_t
      * recomputes a few nodes from the same snapshot, to the same bits. */
     if (i <= last)
         nanSeen = relaxVector<V, volume>(src, dst, rows, page, last - V::width + 1, p, nanSeen);
-    if (V::anyTrue(nanSeen))
+    if (VectorTests<V>::anyNaN(nanSeen))
         canonicalizeNaNs(dst, 1, last);
 }
 

@@ -31,22 +31,45 @@ bool cpuHasSse2()
     return (edx & bit_SSE2) != 0;
 }
 
-bool cpuHasAvx2()
+/* Whether the CPU has AVX and the OS saves every register state in
+ * `states` (bits of XCR0) on a switch. */
+bool osSavesVectorState(unsigned states)
 {
     unsigned eax, ebx, ecx, edx;
     if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx))
         return false;
     if (!(ecx & bit_OSXSAVE) || !(ecx & bit_AVX))
         return false;
-    /* The OS must save the upper halves of the ymm registers. */
     unsigned lo, hi;
     __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
     (void)hi;
-    if ((lo & 6u) != 6u)
-        return false;
+    return (lo & states) == states;
+}
+
+/* The features of CPUID leaf 7 (EBX) that a path needs. */
+bool cpuHasLeaf7Features(unsigned features)
+{
+    unsigned eax, ebx, ecx, edx;
     if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx))
         return false;
-    return (ebx & bit_AVX2) != 0;
+    return (ebx & features) == features;
+}
+
+/* XCR0: the SSE and AVX states (the ymm registers' upper halves). */
+const unsigned ymmStates = 0x6u;
+/* And the opmask registers, the upper halves of zmm0-15 and zmm16-31. */
+const unsigned zmmStates = ymmStates | 0xE0u;
+
+bool cpuHasAvx2()
+{
+    return osSavesVectorState(ymmStates) && cpuHasLeaf7Features(bit_AVX2);
+}
+
+/* AVX-512 Foundation and DQ (the bitwise operations on doubles and the
+ * moves between masks and vectors). */
+bool cpuHasAvx512()
+{
+    return osSavesVectorState(zmmStates) && cpuHasLeaf7Features(bit_AVX512F | bit_AVX512DQ);
 }
 #endif
 

@@ -9,6 +9,12 @@ set -u
 objdump=$1 module=$2 format=$3 imports=$4
 fail=0
 say() { echo "$*"; }
+# Disassembly lines (stdin) that move a ymm or zmm register to or from a
+# stack address with an instruction that requires alignment.
+stack_aligned_wide_moves() {
+  grep -E 'vmov(apd|aps|dqa|dqa32|dqa64|ntpd|ntps|ntdq)[[:space:]]' |
+    grep -E '%[yz]mm' | grep -E '\(%r(sp|bp)'
+}
 
 "$objdump" -f "$module" | grep -q "file format $format" ||
   { say "FAIL not $format: $("$objdump" -f "$module" | grep 'file format')"; fail=1; }
@@ -54,6 +60,18 @@ if [ "$format" = pei-i386 ]; then
     say "FAIL x87 arithmetic: $(echo $x87)"; fail=1
   else
     say "ok   no x87 arithmetic"
+  fi
+fi
+
+# 64-bit: the stack is only 16-byte aligned there and GCC cannot realign
+# it, so an aligned 32- or 64-byte move to or from it (a spilled ymm or zmm
+# register) would fault. The 32-bit module realigns its stack on entry.
+if [ "$format" = pei-x86-64 ]; then
+  aligned=$("$objdump" -d --no-show-raw-insn "$module" | stack_aligned_wide_moves)
+  if [ -n "$aligned" ]; then
+    say "FAIL aligned 32- or 64-byte moves on the stack:"; echo "$aligned" | head -n 5; fail=1
+  else
+    say "ok   no aligned 32- or 64-byte moves on the stack"
   fi
 fi
 

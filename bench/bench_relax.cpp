@@ -1,9 +1,10 @@
 /* The shipped relaxGrid against the straightforward transcription of the
  * tests, on the same inputs in the same run, with the machine's floors:
- * one vector square root per element (cache-resident limit) and a block
- * copy (the limit for grids beyond the cache). Every case first checks
- * that both give the same bits. A summary table of the fastest calls
- * follows the usual output. */
+ * one vector square root per element in the vector width of the path
+ * being timed (cache-resident limit) and a block copy (the limit for
+ * grids beyond the cache). Every case first checks that both give the
+ * same bits. A summary table of the fastest calls follows the usual
+ * output. --path=NAME times another code path than the CPU's default. */
 #include <benchmark/benchmark.h>
 
 #include <math.h>
@@ -19,14 +20,25 @@
 #include "distrelax_kernel.h"
 #include "reference_sweep.h"
 
-#if defined(__aarch64__)
-void sqrtLoopNeon(const double *in, double *out, size_t n);
-#else
-void sqrtLoopAvx(const double *in, double *out, size_t n);
-void sqrtLoopSse2(const double *in, double *out, size_t n);
-#endif
+/* One square-root loop per code path, in that path's vector width
+ * (floor_<path>.cpp); only the builds of a path's family have it. */
+#define DISTRELAX_DECLARE_FLOOR_LOOP(id, name, family, availability) \
+    void sqrtLoop##id(const double *in, double *out, size_t n);
+DISTRELAX_CODE_PATHS(DISTRELAX_DECLARE_FLOOR_LOOP)
+#undef DISTRELAX_DECLARE_FLOOR_LOOP
 
 namespace {
+
+typedef void (*SqrtLoop)(const double *in, double *out, size_t n);
+
+const SqrtLoop sqrtLoops[] = {
+#define DISTRELAX_FLOOR_LOOP_ROW(id, name, family, availability) \
+    DISTRELAX_IN_BUILD_##family(sqrtLoop##id),
+    DISTRELAX_CODE_PATHS(DISTRELAX_FLOOR_LOOP_ROW)
+#undef DISTRELAX_FLOOR_LOOP_ROW
+};
+static_assert(sizeof sqrtLoops / sizeof sqrtLoops[0] == relaxPathCount,
+              "one floor loop for every RelaxPath");
 
 /* pages 1: a 2-D grid; otherwise a volume. */
 struct Shape {
@@ -154,23 +166,15 @@ void floorBenchmark(benchmark::State &state, Shape s, bool copy)
     double *in = buffer.data(), *out = buffer.data() + gap;
     for (size_t k = 0; k < n; ++k)
         in[k] = 1.0 + (double)(k % 97);
-    /* Whether the CPU has AVX, asked without changing the path in use. */
-    const bool avx = relaxPathAvailable(relaxPathAvx2) != 0;
+    /* In the vector width of the path being timed. */
+    const SqrtLoop sqrtLoop = sqrtLoops[relaxActivePath()];
     double best = HUGE_VAL;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         if (copy)
             memcpy(out, in, n * sizeof(double));
-#if defined(__aarch64__)
         else
-            sqrtLoopNeon(in, out, n);
-        (void)avx;
-#else
-        else if (avx)
-            sqrtLoopAvx(in, out, n);
-        else
-            sqrtLoopSse2(in, out, n);
-#endif
+            sqrtLoop(in, out, n);
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
         best = recordIteration(state, start, best);
@@ -205,10 +209,39 @@ public:
     }
 };
 
+/* --path=NAME: the code path to time (default: the one the CPU gets),
+ * so two paths can be timed in one sitting. Removed from argv; false for
+ * a path this build or CPU lacks. */
+bool choosePath(int *argc, char **argv)
+{
+    const std::string flag = "--path=";
+    int kept = 1;
+    bool ok = true;
+    for (int k = 1; k < *argc; ++k) {
+        const std::string arg = argv[k];
+        if (arg.compare(0, flag.size(), flag) != 0) {
+            argv[kept++] = argv[k];
+            continue;
+        }
+        bool found = false;
+        for (int path = 0; path < relaxPathCount; ++path)
+            if (arg.substr(flag.size()) == relaxPathName((RelaxPath)path))
+                found = relaxForcePath((RelaxPath)path) != 0;
+        if (!found) {
+            fprintf(stderr, "%s: no such path here\n", arg.c_str());
+            ok = false;
+        }
+    }
+    *argc = kept;
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (!choosePath(&argc, argv))
+        return 2;
     const double bands[] = {1.5, 0.0};
     for (Shape s : shapes) {
         std::string n = shapeName(s);
@@ -227,7 +260,6 @@ int main(int argc, char **argv)
     }
     benchmark::Initialize(&argc, argv);
     SummaryReporter reporter;
-    relaxActivePath();
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     printf("\npath: %s; %d iterations per call; ns per node update, fastest call\n",

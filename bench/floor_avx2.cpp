@@ -1,10 +1,9 @@
-/* The machine's floor for the sweep: one square root per element in the
- * widest vector unit, nothing else. Compiled with AVX; called only when
- * the CPU has it. */
+/* The AVX2 path's floor: AVX square roots, four at a time. Compiled with
+ * AVX2; called only when that path runs. */
 #include <immintrin.h>
 #include <stddef.h>
 
-void sqrtLoopAvx(const double *in, double *out, size_t n)
+void sqrtLoopAvx2(const double *in, double *out, size_t n)
 {
     size_t k = 0;
     for (; k + 4 <= n; k += 4)

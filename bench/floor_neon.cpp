@@ -1,4 +1,4 @@
-/* The floor on 64-bit ARM: NEON square roots, two at a time. */
+/* The NEON path's floor: square roots two at a time. */
 #include <arm_neon.h>
 #include <stddef.h>
 

@@ -1,4 +1,4 @@
-/* The floor on CPUs without AVX: SSE2 square roots, two at a time. */
+/* The SSE2 path's floor: square roots two at a time. */
 #include <emmintrin.h>
 #include <stddef.h>
 

@@ -4,6 +4,8 @@
  * given back the value they had, from the buffer the sweep read. */
 #include "held_nodes.h"
 
+#include "sweep_plan.h"
+
 #include <string.h>
 
 namespace {
@@ -203,48 +205,77 @@ MatchedHeld matchHeld(HeldNodeList held, int32_t rows, int32_t cols, int32_t pag
     return result;
 }
 
-void relaxHeldWhole(BufferPair buffers, int32_t iterations, MatchedHeld held,
-                    const ColumnSweep &sweep)
+namespace {
+
+/* Sweeps page k from now.read into now.write and puts back the page's held
+ * nodes: the page's matched entries begin at *next, which moves past them.
+ * blockColumns 0: the whole page, then its entries in list order.
+ * Otherwise blocks of that many columns, each block's held nodes put back
+ * while it is in cache, from the page's bookkeeping in the boundary of
+ * now.write, which then moves to now.read with the page's boundary words. */
+void sweepPageWithHeld(const ColumnSweep &sweep, BufferPair now, int32_t k, MatchedHeld held,
+                       int32_t blockColumns, int32_t *next)
 {
-    for (int32_t t = 0; t < iterations; ++t) {
-        const BufferPair now = afterSteps(buffers, t);
-        int32_t n = 0;
-        for (int32_t k = firstPage(sweep); k <= lastPage(sweep); ++k) {
-            sweepPage(sweep, now, k);
-            /* The page's held nodes, while it is in cache. */
-            const int64_t end = pageOffset(sweep, k + 1);
-            for (; n < held.count && matchedPosition(held.entries, n) < end; ++n) {
-                const int32_t at = matchedPosition(held.entries, n);
-                now.write[at] = now.read[at];
-            }
+    if (blockColumns == 0) {
+        sweepPage(sweep, now, k);
+        const int64_t end = pageOffset(sweep, k + 1);
+        int32_t n = *next;
+        for (; n < held.count && matchedPosition(held.entries, n) < end; ++n) {
+            const int32_t at = matchedPosition(held.entries, n);
+            now.write[at] = now.read[at];
         }
+        *next = n;
+        return;
     }
+    const int32_t cols = sweep.cols;
+    const HeldRows h = heldRowsOfPage(now.write, sweep, k, held, *next);
+    *next += h.matched;
+    rewindHeldRows(h);
+    for (int32_t j0 = 1; j0 <= cols - 2; j0 += blockColumns) {
+        const int32_t end = j0 + blockColumns <= cols - 1 ? j0 + blockColumns : cols - 1;
+        sweepColumns(sweep, now, k, j0, end - j0);
+        restoreHeldBefore(h, now.read, end);
+    }
+    swapSlotWords(now.read, now.write, h);
 }
 
-void relaxHeldBlocks(BufferPair buffers, int32_t iterations, int32_t blockColumns,
-                     MatchedHeld held, const ColumnSweep &sweep)
+/* depth iterations from buffers.read in one pass over the pages, each a
+ * page behind the one before, as a free volume's pass (relax_grid.cpp)
+ * with one slab; each iteration keeps its own place in the list. A page's
+ * sweeps still come in iteration order, so its bookkeeping moves between
+ * the buffers as it does when the iterations run one by one. */
+void runHeldPass(BufferPair buffers, int32_t depth, int32_t blockColumns, MatchedHeld held,
+                 const ColumnSweep &sweep)
 {
-    const int32_t cols = sweep.cols;
-    /* Once per call: every page's slots, in the first buffer written. */
-    for (int32_t k = firstPage(sweep), n = 0; k <= lastPage(sweep); ++k) {
-        const HeldRows h = heldRowsOfPage(buffers.write, sweep, k, held, n);
-        indexHeldRows(h);
-        n += h.matched;
-    }
-    for (int32_t t = 0; t < iterations; ++t) {
-        const BufferPair now = afterSteps(buffers, t);
+    int32_t next[maxPipelineDepth];
+    for (int32_t s = 0; s < depth; ++s)
+        next[s] = 0;
+    const int32_t first = firstPage(sweep), count = lastPage(sweep) - first + 1;
+    visitPipelined(count, depth, 1, [&](int32_t s, int32_t q) {
+        sweepPageWithHeld(sweep, afterSteps(buffers, s), first + q, held, blockColumns, &next[s]);
+    });
+}
+
+} // namespace
+
+void relaxHeld(BufferPair buffers, int32_t iterations, int32_t depth, int32_t blockColumns,
+               MatchedHeld held, const ColumnSweep &sweep)
+{
+    if (blockColumns > 0) {
+        /* Once per call: every page's slots, in the buffer every page is
+         * first written into. */
         for (int32_t k = firstPage(sweep), n = 0; k <= lastPage(sweep); ++k) {
-            /* The slots moved into this iteration's write side with the
-             * last swap of boundary words. */
-            const HeldRows h = heldRowsOfPage(now.write, sweep, k, held, n);
+            const HeldRows h = heldRowsOfPage(buffers.write, sweep, k, held, n);
+            indexHeldRows(h);
             n += h.matched;
-            rewindHeldRows(h);
-            for (int32_t j0 = 1; j0 <= cols - 2; j0 += blockColumns) {
-                const int32_t end = j0 + blockColumns <= cols - 1 ? j0 + blockColumns : cols - 1;
-                sweepColumns(sweep, now, k, j0, end - j0);
-                restoreHeldBefore(h, now.read, end);
-            }
-            swapSlotWords(now.read, now.write, h);
         }
+    }
+    if (depth > maxPipelineDepth)
+        depth = maxPipelineDepth;
+    for (int32_t done = 0; done < iterations;) {
+        const int32_t run = iterations - done < depth ? iterations - done : depth;
+        runHeldPass(buffers, run, blockColumns, held, sweep);
+        buffers = afterSteps(buffers, run);
+        done += run;
     }
 }

@@ -20,18 +20,15 @@ struct MatchedHeld {
 
 MatchedHeld matchHeld(HeldNodeList held, int32_t rows, int32_t cols, int32_t pages);
 
-/* `iterations` whole sweeps from buffers.read, each page followed by its
- * matched entries' nodes put back in list order. The result lands in
- * afterSteps(buffers, iterations).read. For pages that stay in cache. */
-void relaxHeldWhole(BufferPair buffers, int32_t iterations, MatchedHeld held,
-                    const ColumnSweep &sweep);
-
-/* The same, each page in blocks of blockColumns columns, each block's
- * held nodes put back while it is in cache. Uses the boundary words of
- * each page of the buffer being written as its bookkeeping (the column
- * kernel never writes them) and returns both buffers' boundaries as they
- * were. */
-void relaxHeldBlocks(BufferPair buffers, int32_t iterations, int32_t blockColumns,
-                     MatchedHeld held, const ColumnSweep &sweep);
+/* `iterations` iterations from buffers.read, in passes of up to `depth`
+ * iterations over the pages (a grid is one page), each page's held nodes
+ * put back as soon as it is swept: after the whole page in list order
+ * (blockColumns 0), for pages that stay in cache; or every blockColumns
+ * columns, while the block is in cache. The blocks use the boundary words
+ * of each page of the buffer being written as their bookkeeping (the
+ * column kernel never writes them); the result's boundary is as it was.
+ * The result lands in afterSteps(buffers, iterations).read. */
+void relaxHeld(BufferPair buffers, int32_t iterations, int32_t depth, int32_t blockColumns,
+               MatchedHeld held, const ColumnSweep &sweep);
 
 #endif

@@ -29,33 +29,37 @@ void runPass(BufferPair buffers, int32_t depth, int32_t chunk, const ColumnSweep
     const int32_t cols = sweep.cols;
     const int32_t interior = cols - 2;
     const int32_t chunks = (interior + chunk - 1) / chunk;
-    for (int32_t step = 0; step < chunks + 2 * (depth - 1); ++step) {
-        for (int32_t s = 0; s < depth; ++s) {
-            const int32_t q = step - 2 * s;
-            if (q < 0)
-                break;
-            if (q >= chunks)
-                continue;
-            const int32_t j = 1 + q * chunk;
-            const int32_t width = chunk < cols - 1 - j ? chunk : cols - 1 - j;
-            sweepColumns(sweep, afterSteps(buffers, s), 0, j, width);
-        }
-    }
+    visitPipelined(chunks, depth, 2, [&](int32_t s, int32_t q) {
+        const int32_t j = 1 + q * chunk;
+        const int32_t width = chunk < cols - 1 - j ? chunk : cols - 1 - j;
+        sweepColumns(sweep, afterSteps(buffers, s), 0, j, width);
+    });
 }
 
-/* The same for a volume, a page per step: iteration s works two pages
- * behind iteration s-1, for the same reason. */
-void runVolumePass(BufferPair buffers, int32_t depth, const ColumnSweep &sweep)
+/* Runs depth iterations of a volume from buffers.read, slab by slab of
+ * `slab` columns, in one pass over the pages for each slab: at each step,
+ * iteration s works a page behind iteration s-1, which has just finished
+ * the page in front of it, and it overwrites the values of iteration s-2
+ * only on pages iteration s-1 no longer reads. With several slabs,
+ * iteration s also works a column to the left of iteration s-1: each
+ * slab's iterations then read, at the slab's left edge, values the
+ * previous slab's iteration s-1 made and its iteration s+1 has not yet
+ * overwritten, and leave, at the right edge, the values of iteration s-2
+ * the next slab's iteration s-1 still reads. The result lands in
+ * afterSteps(buffers, depth).read. */
+void runVolumePass(BufferPair buffers, int32_t depth, int32_t slab, const ColumnSweep &sweep)
 {
     const int32_t first = firstPage(sweep), count = lastPage(sweep) - first + 1;
-    for (int32_t step = 0; step < count + 2 * (depth - 1); ++step) {
-        for (int32_t s = 0; s < depth; ++s) {
-            const int32_t q = step - 2 * s;
-            if (q < 0)
-                break;
-            if (q < count)
-                sweepPage(sweep, afterSteps(buffers, s), first + q);
-        }
+    const int32_t end = sweep.cols - 1;
+    const int32_t skew = slab >= end - 1 ? 0 : 1;
+    /* Until the last iteration's columns reach the last interior one. */
+    for (int32_t j0 = 1; j0 - skew * (depth - 1) < end; j0 += slab) {
+        visitPipelined(count, depth, 1, [&](int32_t s, int32_t q) {
+            const int32_t from = j0 - skew * s < 1 ? 1 : j0 - skew * s;
+            const int32_t to = j0 + slab - skew * s < end ? j0 + slab - skew * s : end;
+            if (from < to)
+                sweepColumns(sweep, afterSteps(buffers, s), first + q, from, to - from);
+        });
     }
 }
 
@@ -67,7 +71,7 @@ void sweepInPasses(BufferPair buffers, int32_t iterations, SweepPlan plan,
         const int32_t left = iterations - done;
         const int32_t run = left < plan.depth ? left : plan.depth;
         if (sweep.pages > 1)
-            runVolumePass(buffers, run, sweep);
+            runVolumePass(buffers, run, plan.chunk, sweep);
         else
             runPass(buffers, run, plan.chunk, sweep);
         buffers = afterSteps(buffers, run);
@@ -112,10 +116,9 @@ void relaxGridWithBudgets(GridView grid, SweepSettings settings, HeldNodeList he
         copyBoundary(snapshot, grid.values, rows, cols, pages);
     const BufferPair buffers = {odd ? snapshot : grid.values, odd ? grid.values : snapshot};
 
-    if (call.sweep.kind == sweepHeldWhole)
-        relaxHeldWhole(buffers, settings.iterations, call.held, sweep);
-    else if (call.sweep.kind == sweepHeldBlocks)
-        relaxHeldBlocks(buffers, settings.iterations, call.sweep.blockColumns, call.held, sweep);
+    if (call.sweep.kind == sweepHeldWhole || call.sweep.kind == sweepHeldBlocks)
+        relaxHeld(buffers, settings.iterations, call.sweep.depth, call.sweep.blockColumns,
+                  call.held, sweep);
     else
         sweepInPasses(buffers, settings.iterations, call.sweep, sweep);
 }

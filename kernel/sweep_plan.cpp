@@ -4,7 +4,6 @@
 
 namespace {
 
-const int32_t maxPipelineDepth = 16;
 /* Short columns go several to a kernel call, so the cost of a call is
  * spread over enough nodes. */
 const int32_t pipelineNodesPerCall = 256;
@@ -45,6 +44,74 @@ int32_t pipelineDepth(int32_t rows, int32_t cols, int32_t chunk,
     return clampedDepth(budgets.pipelineBytes / (2 * chunkBytes) - 1, iterations);
 }
 
+/* A volume's pipeline (relax_grid.cpp): a pass of `depth` iterations
+ * over the pages for each slab of columns, iteration s a page behind
+ * iteration s-1 and, with several slabs, a column to its left. Live at a
+ * time: the pages under way and the one on either side, each as wide as
+ * the columns every iteration of the slab touches, slab + depth + 1 (all
+ * of them with one slab). The widest slab within the budget, or 0. */
+int32_t volumeSlabColumns(int32_t rows, int32_t cols, int32_t pages, int32_t depth,
+                          int64_t budget)
+{
+    const int64_t livePages = depth + 2 < pages ? depth + 2 : pages;
+    const int64_t columnBytes = livePages * bothBuffersBytes(rows, 1);
+    if (columnBytes * cols <= budget)
+        return cols - 2;
+    const int64_t slab = budget / columnBytes - depth - 1;
+    return slab < 1 ? 0 : (int32_t)(slab < cols - 3 ? slab : cols - 3);
+}
+
+/* The node updates a pass makes for every column it brings into the
+ * cache: depth for one slab as wide as the volume, less for narrower
+ * slabs, whose passes each bring depth + 1 more columns than they
+ * finish. */
+double volumePipelineReuse(int32_t cols, int32_t depth, int32_t slab)
+{
+    if (slab >= cols - 2)
+        return depth;
+    return (double)slab * depth / ((double)slab + depth + 1);
+}
+
+/* The depth and slab width that make the most updates for each column
+ * brought into the cache, within the budget. A volume that fits in a
+ * core's second-level cache is swept whole; larger ones gain from the
+ * pipeline even while they fit in the outer cache. */
+void planVolumePipeline(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
+                        const CacheBudgets &budgets, SweepPlan *plan)
+{
+    plan->kind = sweepWhole;
+    plan->depth = 1;
+    plan->chunk = cols - 2;
+    if (bothBuffersBytes(rows, cols) * pages <= budgets.pipelineBytes)
+        return;
+    double best = 1;
+    for (int32_t depth = 2; depth <= clampedDepth(maxPipelineDepth, iterations); ++depth) {
+        const int32_t slab = volumeSlabColumns(rows, cols, pages, depth, budgets.volumePipelineBytes);
+        if (slab == 0)
+            break;
+        const double reuse = volumePipelineReuse(cols, depth, slab);
+        if (reuse > best) {
+            best = reuse;
+            plan->kind = sweepPipelined;
+            plan->depth = depth;
+            plan->chunk = slab;
+        }
+    }
+}
+
+/* The depth of a pipeline of held iterations over a volume's pages, each
+ * a page behind the one before: about depth + 2 whole pages of both
+ * buffers are live. 1 for a volume that fits in a core's second-level
+ * cache. */
+int32_t heldVolumeDepth(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
+                        const CacheBudgets &budgets)
+{
+    const int64_t pageBytes = bothBuffersBytes(rows, cols);
+    if (pageBytes * pages <= budgets.pipelineBytes)
+        return 1;
+    return clampedDepth(budgets.volumePipelineBytes / pageBytes - 2, iterations);
+}
+
 } // namespace
 
 bool hasInterior(int32_t rows, int32_t cols, int32_t pages)
@@ -64,41 +131,37 @@ CacheBudgets defaultCacheBudgets()
     /* A grid whose two buffers fit in a core's second-level cache is swept
      * whole and its held nodes put back after the sweep. */
     budgets.heldWholeBytes = 512 * 1024;
-    /* A volume's pages in flight: half the outer cache of the machine the
-     * budget was measured on (32 MB); 8 and 32 MB measured within a few
-     * per cent at 128^3, 4 MB a tenth slower, and 256^3 gains most from
-     * 16 MB (docs/performance.md). */
-    budgets.volumePipelineBytes = 16 * 1024 * 1024;
+    /* A volume's slabs in flight: 1 to 4 MB measured within a few per
+     * cent of each other, 4 MB a little ahead at 256^3 (docs/performance.md). */
+    budgets.volumePipelineBytes = 4 * 1024 * 1024;
     return budgets;
 }
 
 SweepPlan planSweep(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
                     int32_t matchedHeld, CacheBudgets budgets)
 {
-    SweepPlan plan = {sweepNothing, 1, 1, 1};
+    SweepPlan plan = {sweepNothing, 1, 1, 0};
     if (iterations <= 0 || !hasInterior(rows, cols, pages))
         return plan;
     if (matchedHeld > 0) {
-        /* The restore's bookkeeping takes the boundary of the buffer being
-         * written, so held iterations are never pipelined. A volume is
-         * restored page by page, so the size that counts is a page's. */
+        /* Held nodes are put back page by page (a grid is one page), so
+         * the size that counts is a page's. */
         if (bothBuffersBytes(rows, cols) <= budgets.heldWholeBytes) {
             plan.kind = sweepHeldWhole;
         } else {
             plan.kind = sweepHeldBlocks;
             plan.blockColumns = heldBlockColumns;
         }
+        /* A volume's held iterations are pipelined over whole pages: the
+         * restore's bookkeeping of a page lives in that page's own
+         * boundary. A grid's are not, since its bookkeeping spans the
+         * columns a pipeline would take apart. */
+        if (pages > 1)
+            plan.depth = heldVolumeDepth(rows, cols, pages, iterations, budgets);
         return plan;
     }
     if (pages > 1) {
-        /* A volume's pipeline runs each iteration two pages behind the one
-         * before it: about 2*depth + 2 pages of each buffer are live. */
-        const int64_t pageBytes = bothBuffersBytes(rows, cols);
-        int64_t depth = 1;
-        if (pageBytes * pages > budgets.wholeSweepBytes)
-            depth = budgets.volumePipelineBytes / (2 * pageBytes) - 1;
-        plan.depth = clampedDepth(depth, iterations);
-        plan.kind = plan.depth > 1 ? sweepPipelined : sweepWhole;
+        planVolumePipeline(rows, cols, pages, iterations, budgets, &plan);
         return plan;
     }
     plan.chunk = pipelineChunk(rows);

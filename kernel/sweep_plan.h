@@ -13,22 +13,31 @@ enum SweepKind {
     /* One whole sweep per iteration, the buffers taking turns. */
     sweepWhole,
     /* Up to `depth` iterations in one pass over the columns, `chunk`
-     * columns per kernel call, so the columns in flight stay in cache; in
-     * a volume, over the pages, a page per step. */
+     * columns per kernel call, so the columns in flight stay in cache. In
+     * a volume, one pass over the pages for each slab of `chunk` columns,
+     * each iteration a page behind and a column to the left of the one
+     * before (relax_grid.cpp). */
     sweepPipelined,
-    /* Held nodes: one whole sweep per iteration, each page's held nodes
-     * put back in list order after it. */
+    /* Held nodes: each page swept whole and its held nodes put back in
+     * list order after it; in a volume up to `depth` iterations in one
+     * pass over the pages, each a page behind the one before. */
     sweepHeldWhole,
-    /* Held nodes: one pass per iteration, each page `blockColumns` columns
-     * at a time, each block's held nodes put back while it is in cache. */
+    /* Held nodes: the same, each page `blockColumns` columns at a time,
+     * each block's held nodes put back while it is in cache. */
     sweepHeldBlocks
 };
 
+/* The most iterations a pass runs: its runners keep a few integers per
+ * iteration on the stack. */
+const int32_t maxPipelineDepth = 16;
+
 struct SweepPlan {
     SweepKind kind;
-    int32_t depth;        /* iterations per pass: 1 but for sweepPipelined */
-    int32_t chunk;        /* columns per kernel call of a pipelined pass */
-    int32_t blockColumns; /* columns per block of sweepHeldBlocks */
+    int32_t depth;        /* iterations per pass: 1 but for sweepPipelined
+                             and a volume's held sweeps */
+    int32_t chunk;        /* columns per kernel call of a pipelined pass: in a
+                             volume, the width of a slab */
+    int32_t blockColumns; /* columns per block of sweepHeldBlocks, else 0 */
 };
 
 /* Whether a rows x cols grid (pages 1) or volume has interior nodes. */
@@ -41,8 +50,9 @@ struct CacheBudgets {
     int64_t pipelineBytes;
     /* Grids up to this are swept whole, one iteration at a time. */
     int64_t wholeSweepBytes;
-    /* What a pipeline of a volume's iterations may keep in flight, a page
-     * per step: within the outer cache. */
+    /* What a pipeline of a volume's iterations may keep in flight: the
+     * slabs of columns of the pages under way, within a core's
+     * second-level cache. */
     int64_t volumePipelineBytes;
     /* Held nodes: grids up to this are swept whole, larger ones in blocks
      * of columns. */

@@ -84,6 +84,24 @@ inline void sweepAllColumns(const ColumnSweep &sweep, BufferPair pair)
         sweepPage(sweep, pair, k);
 }
 
+/* The order of every pipelined pass: `count` units (a grid's column
+ * chunks, a volume's pages) in turn, iteration s working `lag` units
+ * behind iteration s-1, the iterations of one step in order. visit(s, q)
+ * does iteration s's work on unit q. */
+template <class Visit>
+inline void visitPipelined(int32_t count, int32_t depth, int32_t lag, Visit visit)
+{
+    for (int32_t step = 0; step < count + lag * (depth - 1); ++step) {
+        for (int32_t s = 0; s < depth; ++s) {
+            const int32_t q = step - lag * s;
+            if (q < 0)
+                break;
+            if (q < count)
+                visit(s, q);
+        }
+    }
+}
+
 } // namespace
 
 #endif

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <stdint.h>
 #include <string.h>
 
 #include <algorithm>
@@ -228,6 +229,14 @@ TEST(RelaxVolume, HeldNodesFollowTheCursorRuleInSweepOrder)
     }
 }
 
+/* Budgets for which every volume is swept whole, a sweep per iteration. */
+CacheBudgets sweptWhole()
+{
+    CacheBudgets budgets = defaultCacheBudgets();
+    budgets.pipelineBytes = INT64_MAX;
+    return budgets;
+}
+
 /* Every code path the build has, forced in turn. */
 class EveryPathOnVolumes : public EveryPathTest {};
 
@@ -254,8 +263,8 @@ TEST_P(EveryPathOnVolumes, MatchesTranscriptionOnVolumes)
             v.timeStep = random.uniform(0.1, 0.9);
             v.bandWidth = bands[n++ % 8];
             v.name = sphere ? "sphere" : "mixed";
-            EXPECT_EQ(planKind(v), sweepWhole) << v.name;
-            expectMatchesTranscription(v);
+            EXPECT_EQ(planKind(v, sweptWhole()), sweepWhole) << v.name;
+            expectMatchesTranscription(v, sweptWhole());
         }
 }
 
@@ -284,16 +293,19 @@ TEST_P(EveryPathOnVolumes, MatchesTranscriptionOnSharedVolumeCases)
 
 /* Volumes too large to be swept whole for small budgets, so several
  * iterations run in one pass over the pages: pipelines deeper than the
- * count and shallower, with one pass and several. */
+ * count and shallower, with one pass and several, the columns in one slab
+ * and in several (each iteration a column to the left of the one before),
+ * of a width that leaves a ragged last slab. */
 TEST_P(EveryPathOnVolumes, MatchesTranscriptionOnPipelinedVolumes)
 {
     CacheBudgets small = defaultCacheBudgets();
-    small.wholeSweepBytes = 16 * 1024;
+    small.pipelineBytes = 16 * 1024;
     small.volumePipelineBytes = 64 * 1024;
     struct Shape { int32_t rows, cols, pages, count; double eps; };
-    const Shape shapes[] = {{20, 15, 30, 12, 1.5}, {9, 11, 40, 3, 0}, {35, 8, 12, 7, -1},
-                            {13, 13, 25, 2, 0.75}};
-    bool severalPasses = false;
+    const Shape shapes[] = {{20, 15, 30, 12, 1.5}, {9, 11, 40, 3, 0},   {35, 8, 12, 7, -1},
+                            {13, 13, 25, 2, 0.75}, {25, 50, 8, 5, 1.5}, {8, 60, 30, 12, 0},
+                            {30, 40, 20, 8, 1.5}};
+    bool severalPasses = false, oneSlab = false, severalSlabs = false, raggedSlab = false;
     for (const Shape &s : shapes) {
         VolumeCase v;
         v.rows = s.rows;
@@ -310,9 +322,14 @@ TEST_P(EveryPathOnVolumes, MatchesTranscriptionOnPipelinedVolumes)
         EXPECT_EQ(plan.kind, sweepPipelined) << s.rows << "x" << s.cols << "x" << s.pages;
         EXPECT_GE(plan.depth, 2);
         severalPasses |= s.count > plan.depth;
+        oneSlab |= plan.chunk == s.cols - 2;
+        severalSlabs |= plan.chunk < s.cols - 2;
+        raggedSlab |= plan.chunk < s.cols - 2 && (s.cols - 2) % plan.chunk != 0;
         expectMatchesTranscription(v, small);
     }
     EXPECT_TRUE(severalPasses) << "the shapes no longer need more than one pass";
+    EXPECT_TRUE(oneSlab && severalSlabs && raggedSlab)
+        << "the shapes no longer give one slab, several and a ragged last one";
 }
 
 double fromBits(uint64_t bits)
@@ -350,11 +367,27 @@ TEST_P(EveryPathOnVolumes, SpecialValuesMatchTranscription)
 
 /* Held lists in and out of sweep order, over a page at a time swept whole
  * and, with small budgets, in blocks of columns with a last block of every
- * width; rows and pages with no entries. */
+ * width, each restore one iteration at a time and pipelined over the
+ * pages, in one pass and in several; rows and pages with no entries. */
 TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
 {
-    CacheBudgets small = defaultCacheBudgets();
-    small.heldWholeBytes = 1024;
+    struct Schedule {
+        const char *name;
+        CacheBudgets budgets;
+        SweepKind kind;
+        bool pipelined;
+    };
+    Schedule schedules[] = {{"whole pages", defaultCacheBudgets(), sweepHeldWhole, false},
+                            {"blocks", defaultCacheBudgets(), sweepHeldBlocks, false},
+                            {"whole pages, pipelined", defaultCacheBudgets(), sweepHeldWhole, true},
+                            {"blocks, pipelined", defaultCacheBudgets(), sweepHeldBlocks, true}};
+    for (Schedule &schedule : schedules) {
+        if (schedule.kind == sweepHeldBlocks)
+            schedule.budgets.heldWholeBytes = 1024;
+        if (schedule.pipelined)
+            schedule.budgets.pipelineBytes = 1024;
+    }
+    bool severalPasses = false;
     struct Shape { int32_t rows, cols, pages; };
     const Shape shapes[] = {{9, 9, 7}, {20, 14, 5}, {31, 11, 4}, {40, 40, 6}, {17, 5, 9}};
     CaseRandom random(1618);
@@ -379,17 +412,32 @@ TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
             if (kind == 2)
                 /* Column order, as find gives it: mostly blocked. */
                 std::sort(v.held.begin(), v.held.end());
-            v.count = 3;
+            v.count = 5;
             v.timeStep = 0.45;
             v.bandWidth = 1.5;
             v.name = "held, list kind " + std::to_string(kind);
-            EXPECT_EQ(planKind(v), v.held.empty() ? sweepWhole : sweepHeldWhole) << v.name;
-            expectMatchesTranscription(v);
-            if (!v.held.empty()) {
-                EXPECT_EQ(planKind(v, small), sweepHeldBlocks) << v.name;
-                expectMatchesTranscription(v, small);
+            if (v.held.empty()) {
+                EXPECT_EQ(planKind(v, sweptWhole()), sweepWhole) << v.name;
+                expectMatchesTranscription(v, sweptWhole());
+                continue;
+            }
+            for (Schedule &schedule : schedules) {
+                /* Five pages of both buffers: three iterations a pass. */
+                if (schedule.pipelined)
+                    schedule.budgets.volumePipelineBytes = 5 * 16 * (int64_t)s.rows * s.cols;
+                GridView g = {v.rows, v.cols, v.pages, nullptr};
+                SweepSettings settings = {v.count, v.timeStep, v.bandWidth};
+                HeldNodeList h = {v.held.data(), (int32_t)v.held.size()};
+                const SweepPlan plan = planCall(g, settings, h, schedule.budgets).sweep;
+                EXPECT_EQ(plan.kind, schedule.kind) << v.name << ", " << schedule.name;
+                EXPECT_EQ(plan.depth > 1, schedule.pipelined) << v.name << ", " << schedule.name;
+                severalPasses |= plan.depth > 1 && plan.depth < v.count;
+                VolumeCase named = v;
+                named.name = v.name + ", " + schedule.name;
+                expectMatchesTranscription(named, schedule.budgets);
             }
         }
+    EXPECT_TRUE(severalPasses) << "no pipelined held volume needs more than one pass";
 }
 
 DISTRELAX_ON_EVERY_PATH(EveryPathOnVolumes);

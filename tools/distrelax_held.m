@@ -96,7 +96,7 @@ function held = interface_nodes (phi)
   j = (mod (nodes, page) - i) / rows;
   interior = i >= 1 & i <= rows - 2 & j >= 1 & j <= cols - 2;
   if (volume)
-    interior &= k >= 1 & k <= pages - 2;
+    interior = interior & k >= 1 & k <= pages - 2;
   end
   % Page by page, each page row by row, ascending.
   key = unique ((k(interior) * rows + i(interior)) * cols + j(interior));

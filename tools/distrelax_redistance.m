@@ -3,10 +3,17 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band)
 %   PHI = DISTRELAX_REDISTANCE(PHI0, COUNT, [DT EPSILON]) returns a signed
 %   distance to the zero level set of PHI0 that leaves that level set where
 %   it was; PHI0 is a matrix or an M x N x P volume. The nodes next to the
-%   interface (those whose sign differs from a neighbour's) are first
-%   rescaled to distances, PHI0 / |grad PHI0| with central differences, and then held while DISTRELAX relaxes the rest of
-%   the grid for COUNT iterations. Where |grad PHI0| is zero or not finite
-%   at such a node, the node keeps its value.
+%   interface (those whose sign differs from a neighbour's) are first set
+%   to their distance from the interface, and then held while DISTRELAX
+%   relaxes the rest of the grid for COUNT iterations. A node's distance
+%   comes from where the interface crosses the grid lines to its
+%   neighbours of the other sign (the zero of the parabola through three
+%   nodes along the line), each crossing's distance along its line taken
+%   along the normal there (the central-difference gradient interpolated
+%   to the crossing), and the crossings averaged, the lines closest to the
+%   normal weighing most. This needs PHI0 only to be smooth, not to be
+%   close to a distance already. A node without a crossing whose gradient
+%   there is non-zero and finite keeps its value.
 %
 %   [PHI, HELD_MASK] = DISTRELAX_REDISTANCE(...) also returns the logical
 %   mask of the held nodes.
@@ -47,21 +54,114 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band)
   end
   phi = phi0;
   if (~ isempty (held))
-    % Central differences at those nodes only; every one is interior (in
-    % a volume, also along the pages).
-    gx = (phi0(held + rows) - phi0(held - rows)) / 2;
-    gy = (phi0(held + 1) - phi0(held - 1)) / 2;
-    if (ndims (phi0) == 3)
-      page = rows * size (phi0, 2);
-      gz = (phi0(held + page) - phi0(held - page)) / 2;
-      norm = sqrt (gx .^ 2 + gy .^ 2 + gz .^ 2);
-    else
-      norm = sqrt (gx .^ 2 + gy .^ 2);
-    end
-    ok = norm > 0 & isfinite (norm);
-    phi(held(ok)) = phi0(held(ok)) ./ norm(ok);
+    phi(held) = interface_distances (phi0, held);
   end
   phi = distrelax (phi, count, step_band, held);
+end
+
+% The signed distance of each interface node to the zero level set, from
+% the crossings to its face neighbours of the other sign (a zero
+% neighbour is a crossing too). Along the axis to such a neighbour the
+% crossing lies where the parabola through the node behind, the node and
+% the neighbour is zero; that is the distance along the axis, and times
+% the cosine between the axis and the normal, the distance to the
+% interface if it is flat there. The normal is the central-difference
+% gradient at the two nodes, interpolated to the crossing: at the zero
+% level set the gradient points along the normal however the function is
+% scaled, while its size, which the node's own gradient alone would give
+% the distance by, changes with the scale. A node with crossings along
+% several axes takes the mean of their distances weighted by the squared
+% cosines, which favours the axes closest to the normal and, unlike
+% picking one, does not jump where two are equally close. A node without
+% a crossing whose interpolated gradient is non-zero and finite (a NaN or
+% infinite neighbour only, say) keeps its value.
+function d = interface_distances (phi0, held)
+  [rows, cols, pages] = size (phi0);
+  steps = [1, rows, rows * cols];
+  if (ndims (phi0) < 3)
+    steps = steps(1:2);
+  end
+  held = held(:);
+  p0 = phi0(held);
+  % Every crossing: its node (a position in HELD), axis and side.
+  node = zeros (0, 1);
+  axis = zeros (0, 1);
+  side = zeros (0, 1);
+  for a = 1:numel (steps)
+    for s = [-1 1]
+      p1 = phi0(held + s * steps(a));
+      crossed = isfinite (p0) & isfinite (p1) & ((p0 > 0 & p1 <= 0) | (p0 < 0 & p1 >= 0));
+      k = find (crossed);
+      node = [node; k];
+      axis = [axis; a + 0 * k];
+      side = [side; s + 0 * k];
+    end
+  end
+  d = p0;
+  if (isempty (node))
+    return;
+  end
+  at = held(node);
+  step = side .* steps(axis)';
+  t = crossing_along_axis (phi0(at - step), p0(node), phi0(at + step));
+  % The gradient at the node and at the neighbour, interpolated to the
+  % crossing; the cosine of the axis with it.
+  g = (1 - t) .* gradient_at (phi0, at, steps) + t .* gradient_at (phi0, at + step, steps);
+  norm = sqrt (sum (g .^ 2, 2));
+  cosine = abs (g(sub2ind (size (g), (1:numel (axis))', axis))) ./ norm;
+  ok = norm > 0 & isfinite (norm) & isfinite (cosine);
+  weight = cosine(ok) .^ 2;
+  total = accumarray (node(ok), weight, [numel(held) 1]);
+  sum_distance = accumarray (node(ok), weight .* t(ok) .* cosine(ok), [numel(held) 1]);
+  found = total > 0;
+  d(found) = sign (p0(found)) .* sum_distance(found) ./ total(found);
+end
+
+% Where, between 0 (the node, value P0) and 1 (its neighbour, P1, of the
+% other sign or zero), the parabola through the node behind (PB, at -1),
+% the node and the neighbour is zero; the straight line's crossing where
+% the parabola has no zero there (or cannot be formed).
+function t = crossing_along_axis (pb, p0, p1)
+  line = p0 ./ (p0 - p1);
+  a = (p1 + pb) / 2 - p0;
+  b = (p1 - pb) / 2;
+  discriminant = b .^ 2 - 4 * a .* p0;
+  root = sqrt (max (discriminant, 0));
+  % The two zeros, in the form that loses no digits to cancellation.
+  q = -(b + sign_or_one (b) .* root) / 2;
+  r1 = q ./ a;
+  r2 = p0 ./ q;
+  in1 = r1 >= 0 & r1 <= 1;
+  in2 = r2 >= 0 & r2 <= 1;
+  % Both can lie in [0, 1] only through rounding at an end: the one nearer
+  % the straight line's crossing.
+  pick2 = in2 & (~ in1 | abs (r2 - line) < abs (r1 - line));
+  t = line;
+  t(in1 & ~ pick2) = r1(in1 & ~ pick2);
+  t(pick2) = r2(pick2);
+  bad = ~ (discriminant >= 0 & isfinite (t) & t >= 0 & t <= 1);
+  t(bad) = line(bad);
+end
+
+function s = sign_or_one (x)
+  s = 1 - 2 * (x < 0);
+end
+
+% Central differences at the linear indices K (a column), one-sided
+% where a neighbour would lie beyond the grid's edge: one row a column.
+function g = gradient_at (phi, k, steps)
+  dims = size (phi);
+  if (numel (dims) < 3)
+    dims(3) = 1;
+  end
+  g = zeros (numel (k), numel (steps));
+  sub = cell (1, 3);
+  [sub{:}] = ind2sub (dims, k);
+  for a = 1:numel (steps)
+    low = k - steps(a) .* (sub{a} > 1);
+    high = k + steps(a) .* (sub{a} < dims(a));
+    g(:, a) = (phi(high) - phi(low)) ./ max (1, (high - low) / steps(a));
+  end
 end
 
 %!test
@@ -73,8 +173,8 @@ end
 %! [phi, mask] = distrelax_redistance (phi0, 60, [0.5 1.5]);
 %! assert (any (mask(:)));
 %! assert (sign (phi(mask)), sign (phi0(mask)));
-%! % Rescaled by central differences: close to the distance itself.
-%! assert (max (abs (phi(mask) - d(mask))), 0, 0.05);
+%! % The interface nodes at their distance.
+%! assert (max (abs (phi(mask) - d(mask))), 0, 0.01);
 %! band = abs (d) < 5 & ! mask;
 %! assert (max (abs (phi(band) - d(band))), 0, 0.5);
 %!test
@@ -86,11 +186,19 @@ end
 %! % Rows 4 and 5 (-0.5 and 0.5) of the interior columns 2 to 8.
 %! assert (find (mask)', [12 13 20 21 28 29 36 37 44 45 52 53 60 61]);
 %!test
-%! % A node whose central gradient is zero keeps its value.
+%! % A lone negative node among ones: along each axis the parabola through
+%! % 1, -1, 1 is zero at 1/sqrt(2), and the gradient at the crossing points
+%! % along the axis.
 %! phi0 = ones (5);
 %! phi0(3, 3) = -1;
 %! phi = distrelax_redistance (phi0, 0, [0.5 1.5]);
-%! assert (phi(3, 3), -1);
+%! assert (phi(3, 3), -1 / sqrt (2), 1e-15);
+%!test
+%! % Signs alternating down the rows: the gradient is zero at every
+%! % crossing of the middle row's nodes, which keep their values.
+%! phi0 = repmat ((-1) .^ (1:5)', 1, 4);
+%! phi = distrelax_redistance (phi0, 0, [0.5 1.5]);
+%! assert (phi(3, :), -ones (1, 4));
 %!error id=distrelax:tooFewInputs distrelax_redistance (ones (3), 1)
 %!error id=distrelax:badGrid distrelax_redistance (ones (3, 3, 2, 2), 1, [0.5 1.5])
 %!test
@@ -99,7 +207,7 @@ end
 %! d = sqrt ((x - 21).^2 + (y - 21).^2 + (z - 21).^2) - 12;
 %! [phi, mask] = distrelax_redistance (3 * d, 40, [0.5 1.5]);
 %! assert (sign (phi(mask)), sign (d(mask)));
-%! assert (max (abs (phi(mask) - d(mask))), 0, 0.1);
+%! assert (max (abs (phi(mask) - d(mask))), 0, 0.03);
 %! band = abs (d) < 3 & ! mask;
 %! assert (max (abs (phi(band) - d(band))), 0, 0.5);
 %!error id=distrelax:badCount distrelax_redistance (ones (3), {}, [0.5 1.5])

@@ -1,12 +1,15 @@
 function [failed, passed] = test_redistance (distdir)
   % distrelax_redistance: on shapes whose signed distance is known exactly,
-  % distorted by a smooth positive weight, the interface stays within 0.3
+  % distorted by a smooth positive weight, the interface stays within 0.15
   % cells of where it was and the mean error within 3 cells of it is below
-  % 0.04 cells, both far below what free relaxation leaves. Its result is
-  % that of the steps it names, done one by one; it holds exactly the
+  % 0.02 cells, both far below what free relaxation leaves. Its result is
+  % that of the steps it names, done one by one: it holds exactly the
   % interior nodes whose sign differs from a neighbour's (a NaN's from
-  % every neighbour's); it keeps a node whose gradient is zero or not
-  % finite; and it refuses bad calls with the module's identifiers.
+  % every neighbour's), sets each to its distance from the crossings to
+  % its neighbours of the other sign (a node-by-node transcription of the
+  % rule below), and relaxes the rest; it keeps a node without a crossing
+  % whose gradient there is non-zero and finite; and it refuses bad calls
+  % with the module's identifiers.
   addpath (distdir);
   [passed0, failed0] = check ();
 
@@ -37,8 +40,8 @@ function [failed, passed] = test_redistance (distdir)
     [free_drift, free_mean] = errors (free, exact, near, band);
     [drift, band_mean] = errors (kept, exact, near, band);
     name = shapes{s, 1};
-    check (drift < 0.3, sprintf ('%s: interface within 0.3 cells (%.3f)', name, drift));
-    check (band_mean < 0.04, sprintf ('%s: mean error within 3 cells below 0.04 (%.4f)', name, band_mean));
+    check (drift < 0.15, sprintf ('%s: interface within 0.15 cells (%.3f)', name, drift));
+    check (band_mean < 0.02, sprintf ('%s: mean error within 3 cells below 0.02 (%.4f)', name, band_mean));
     check (drift < 0.6 * free_drift, sprintf ('%s: drift %.3f far below free relaxation''s %.3f', ...
                                              name, drift, free_drift));
     check (band_mean < 0.3 * free_mean, sprintf ('%s: band error %.4f far below free relaxation''s %.4f', ...
@@ -46,8 +49,10 @@ function [failed, passed] = test_redistance (distdir)
   end
 
   % The steps, one by one: the interior nodes whose sign differs from a
-  % neighbour's, each rescaled by central differences, held in sweep order.
+  % neighbour's, each set to its distance from its crossings, held in
+  % sweep order.
   rand ('seed', 3);
+  randn ('seed', 3);
   for trial = 1:12
     m = 3 + floor (rand * 12);
     k = 3 + floor (rand * 12);
@@ -55,12 +60,8 @@ function [failed, passed] = test_redistance (distdir)
     if (trial > 8)
       phi0(1 + floor (rand * numel (phi0))) = NaN;
     end
-    [got, mask] = distrelax_redistance (phi0, 3, [0.4 1.2]);
     [held, want_mask] = interface_in_sweep_order (phi0);
-    check (isequal (mask, want_mask), sprintf ('trial %d: the interface rule''s nodes', trial));
-    want = distrelax (rescaled_held (phi0, held), 3, [0.4 1.2], held);
-    check (isequal (typecast (got(:), 'uint64'), typecast (want(:), 'uint64')), ...
-           sprintf ('trial %d: rescaled, held in sweep order, relaxed', trial));
+    check_steps (phi0, held, want_mask, sprintf ('trial %d', trial));
   end
 
   % A volume: a distorted ball, as the circle above, and the steps one by
@@ -75,34 +76,49 @@ function [failed, passed] = test_redistance (distdir)
   near = next_to_interface (exact) & inner;
   [free_drift, free_mean] = errors (distrelax (phi0, 40, [0.5 1.5]), exact, near, band);
   [drift, band_mean] = errors (distrelax_redistance (phi0, 40, [0.5 1.5]), exact, near, band);
-  check (drift < 0.15, sprintf ('ball: interface within 0.15 cells (%.3f)', drift));
-  check (band_mean < 0.04, sprintf ('ball: mean error within 3 cells below 0.04 (%.4f)', band_mean));
+  check (drift < 0.05, sprintf ('ball: interface within 0.05 cells (%.3f)', drift));
+  check (band_mean < 0.02, sprintf ('ball: mean error within 3 cells below 0.02 (%.4f)', band_mean));
   check (drift < 0.3 * free_drift && band_mean < 0.3 * free_mean, ...
          sprintf ('ball: drift %.3f and band error %.4f far below free relaxation''s %.3f and %.4f', ...
                   drift, band_mean, free_drift, free_mean));
   rand ('seed', 5);
+  randn ('seed', 5);
   for trial = 1:6
     dims = [3 + floor(rand (1, 3) * 6)];
     phi0 = round (4 * randn (dims)) / 2;
     if (trial > 4)
       phi0(1 + floor (rand * numel (phi0))) = NaN;
     end
-    [got, mask] = distrelax_redistance (phi0, 3, [0.4 1.2]);
-    held = distrelax_held (mask);
-    want = distrelax (rescaled_held (phi0, held), 3, [0.4 1.2], held);
-    check (isequal (typecast (got(:), 'uint64'), typecast (want(:), 'uint64')), ...
-           sprintf ('volume trial %d: rescaled, held in sweep order, relaxed', trial));
+    [~, mask] = distrelax_redistance (phi0, 0, [0.4 1.2]);
+    check_steps (phi0, distrelax_held (mask), mask, sprintf ('volume trial %d', trial));
   end
 
-  % A node next to the interface with a zero or infinite gradient keeps
-  % its value.
+  % A lone negative node among ones: along each axis the parabola through
+  % 1, -1, 1 is zero at 1/sqrt(2); the node's own central gradient is 0,
+  % the neighbour's 1 along the axis, so the gradient at the crossing
+  % points along it.
   g = ones (5, 6);
-  g(3, 3) = -1;              % its neighbours are all 1: central gradient 0
-  g(2, 5) = -2;
-  g(2, 4) = Inf;             % next to (2, 5): its gradient is not finite
+  g(3, 3) = -1;
   [r, mask] = distrelax_redistance (g, 0, [0.5 1.5]);
-  check (mask(3, 3) && r(3, 3) == -1, 'zero gradient: the value is kept');
+  check (mask(3, 3) && abs (r(3, 3) + 1 / sqrt (2)) < 1e-15, ...
+         sprintf ('lone node: -1/sqrt(2) (%.17g)', r(3, 3)));
+  % Signs alternating down the rows: every interior node's central
+  % gradient is 0, so at each crossing of the middle row's nodes it is 0.
+  g = repmat ((-1) .^ (1:5)', 1, 6);
+  [r, mask] = distrelax_redistance (g, 0, [0.5 1.5]);
+  check (all (mask(3, 2:5)) && all (r(3, :) == -1), 'zero gradient at every crossing: the values are kept');
+  % Next to an infinite node the gradient is not finite at any crossing.
+  g = ones (5, 6);
+  g(2, 5) = -2;
+  g(2, 4) = Inf;
+  [r, mask] = distrelax_redistance (g, 0, [0.5 1.5]);
   check (mask(2, 5) && r(2, 5) == -2, 'infinite gradient: the value is kept');
+  % A node whose neighbours are all NaN has no crossing.
+  g = ones (5, 5);
+  g(2:4, 2:4) = NaN;
+  g(3, 3) = -1;
+  [r, mask] = distrelax_redistance (g, 0, [0.5 1.5]);
+  check (mask(3, 3) && r(3, 3) == -1, 'no crossing: the value is kept');
   check (isequal (distrelax_redistance (ones (2, 7), 5, [0.5 1.5]), ones (2, 7)), 'no interior: unchanged');
 
   bad = {
@@ -127,24 +143,89 @@ function [failed, passed] = test_redistance (distdir)
   [failed, passed] = tally (passed0, failed0, '');
 end
 
-% The held nodes rescaled as stated, node by node: the value over its
-% central-difference gradient, along the columns, the rows and, in a
-% volume, the pages; kept where that gradient is zero or not finite.
-function rescaled = rescaled_held (phi0, held)
+% Checks the steps distrelax_redistance names against doing them one by
+% one: the nodes HELD (in sweep order, WANT_MASK as a mask) are the ones it
+% holds, their values the transcription's distances, and its result after
+% a few iterations distrelax's with those values and that list, to the bit.
+function check_steps (phi0, held, want_mask, name)
+  [rescaled, mask] = distrelax_redistance (phi0, 0, [0.4 1.2]);
+  check (isequal (mask, want_mask), sprintf ('%s: the interface rule''s nodes', name));
+  want = interface_distances (phi0, held);
+  close = abs (rescaled(:) - want(:)) <= 1e-12 * max (1, abs (want(:))) | ...
+          (isnan (rescaled(:)) & isnan (want(:))) | rescaled(:) == want(:);
+  check (all (close), sprintf ('%s: the interface nodes'' distances', name));
+  got = distrelax_redistance (phi0, 3, [0.4 1.2]);
+  relaxed = distrelax (rescaled, 3, [0.4 1.2], held);
+  check (isequal (typecast (got(:), 'uint64'), typecast (relaxed(:), 'uint64')), ...
+         sprintf ('%s: held in sweep order, relaxed', name));
+end
+
+% The interface nodes' distances as stated, node by node. Each face
+% neighbour of the other sign, or zero, is a crossing (both values
+% finite): along that axis the parabola through the node behind, the node
+% and the neighbour (t = -1, 0, 1) is zero at t, its root in [0, 1]
+% nearest the straight line's crossing (the straight line's where it has
+% none, or is a line); the normal there is the central-difference gradient
+% (one-sided at the grid's edge) interpolated between the node and the
+% neighbour, and the crossing's distance t times the cosine of the axis
+% with it. The node becomes the mean of the distances with the squared
+% cosines as weights, with its own sign; it keeps its value where no
+% crossing has a non-zero finite gradient.
+function rescaled = interface_distances (phi0, held)
   rescaled = phi0;
-  steps = [rows(phi0), 1];
-  if (ndims (phi0) == 3)
-    steps(end + 1) = rows (phi0) * columns (phi0);
-  end
+  dims = size (phi0);
+  axes = numel (dims);
+  dims(end + 1:3) = 1;
+  steps = [1, dims(1), dims(1) * dims(2)];
   for node = held
-    g2 = 0;
-    for step = steps
-      g2 += ((phi0(node + step) - phi0(node - step)) / 2)^2;
+    p0 = phi0(node);
+    weights = 0;
+    distances = 0;
+    for a = 1:axes
+      for s = [-1 1]
+        next = node + s * steps(a);
+        p1 = phi0(next);
+        if (! (isfinite (p0) && isfinite (p1) && ((p0 > 0 && p1 <= 0) || (p0 < 0 && p1 >= 0))))
+          continue;
+        end
+        pb = phi0(node - s * steps(a));
+        t = p0 / (p0 - p1);
+        A = (pb + p1) / 2 - p0;
+        B = (p1 - pb) / 2;
+        if (A != 0 && isfinite (A) && isfinite (B) && B^2 - 4 * A * p0 >= 0)
+          roots = (-B + [-1, 1] * sqrt (B^2 - 4 * A * p0)) / (2 * A);
+          roots = roots(roots >= 0 & roots <= 1);
+          if (! isempty (roots))
+            [~, nearest] = min (abs (roots - t));
+            t = roots(nearest);
+          end
+        end
+        g = (1 - t) * gradient_of (phi0, node, dims, axes) + t * gradient_of (phi0, next, dims, axes);
+        if (norm (g) > 0 && isfinite (norm (g)))
+          cosine = abs (g(a)) / norm (g);
+          weights += cosine^2;
+          distances += cosine^2 * t * cosine;
+        end
+      end
     end
-    g = sqrt (g2);
-    if (g > 0 && isfinite (g))
-      rescaled(node) = phi0(node) / g;
+    if (weights > 0)
+      rescaled(node) = sign (p0) * distances / weights;
     end
+  end
+end
+
+% The gradient at node k: central differences, one-sided at the edge.
+function g = gradient_of (phi, k, dims, axes)
+  [i, j, p] = ind2sub (dims, k);
+  at = [i, j, p];
+  g = zeros (1, axes);
+  for a = 1:axes
+    low = at;
+    high = at;
+    low(a) = max (at(a) - 1, 1);
+    high(a) = min (at(a) + 1, dims(a));
+    g(a) = (phi(sub2ind (dims, high(1), high(2), high(3))) - phi(sub2ind (dims, low(1), low(2), low(3)))) ...
+           / max (high(a) - low(a), 1);
   end
 end
 

@@ -109,7 +109,7 @@ int32_t heldVolumeDepth(int32_t rows, int32_t cols, int32_t pages, int32_t itera
     const int64_t pageBytes = bothBuffersBytes(rows, cols);
     if (pageBytes * pages <= budgets.pipelineBytes)
         return 1;
-    return clampedDepth(budgets.volumePipelineBytes / pageBytes - 2, iterations);
+    return clampedDepth(budgets.heldVolumePipelineBytes / pageBytes - 2, iterations);
 }
 
 } // namespace
@@ -134,6 +134,9 @@ CacheBudgets defaultCacheBudgets()
     /* A volume's slabs in flight: 1 to 4 MB measured within a few per
      * cent of each other, 4 MB a little ahead at 256^3 (docs/performance.md). */
     budgets.volumePipelineBytes = 4 * 1024 * 1024;
+    /* A volume's held pages in flight: half the outer cache here; 4 MB
+     * ran a fifth slower at 256^3, 32 MB no faster (docs/performance.md). */
+    budgets.heldVolumePipelineBytes = 16 * 1024 * 1024;
     return budgets;
 }
 

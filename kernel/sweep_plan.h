@@ -57,6 +57,9 @@ struct CacheBudgets {
     /* Held nodes: grids up to this are swept whole, larger ones in blocks
      * of columns. */
     int64_t heldWholeBytes;
+    /* What a pipeline of a volume's held iterations may keep in flight:
+     * whole pages, within the outer cache. */
+    int64_t heldVolumePipelineBytes;
 };
 
 /* The budgets relaxGrid plans with, measured on the machines in

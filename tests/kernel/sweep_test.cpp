@@ -361,6 +361,7 @@ CacheBudgets smallBudgets()
     budgets.wholeSweepBytes = 16 * 1024;
     budgets.heldWholeBytes = 8 * 1024;
     budgets.volumePipelineBytes = 64 * 1024;
+    budgets.heldVolumePipelineBytes = 64 * 1024;
     return budgets;
 }
 

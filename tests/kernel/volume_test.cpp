@@ -424,7 +424,7 @@ TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
             for (Schedule &schedule : schedules) {
                 /* Five pages of both buffers: three iterations a pass. */
                 if (schedule.pipelined)
-                    schedule.budgets.volumePipelineBytes = 5 * 16 * (int64_t)s.rows * s.cols;
+                    schedule.budgets.heldVolumePipelineBytes = 5 * 16 * (int64_t)s.rows * s.cols;
                 GridView g = {v.rows, v.cols, v.pages, nullptr};
                 SweepSettings settings = {v.count, v.timeStep, v.bandWidth};
                 HeldNodeList h = {v.held.data(), (int32_t)v.held.size()};

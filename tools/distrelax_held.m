@@ -52,8 +52,9 @@ end
 % The interior nodes whose sign differs from the sign of one of their four
 % neighbours (six in a volume), as 1-based linear indices in sweep order
 % (page by page, each page row by row). The grid is passed over only to
-% find where neighbouring signs differ, a byte a node; everything after
-% works on the short list of those places.
+% find where neighbouring nodes differ in being positive, a byte a node,
+% and where the zeros and NaNs are; everything after works on the short
+% lists of those places.
 function held = interface_nodes (phi)
   [rows, cols, pages] = size (phi);
   volume = ndims (phi) == 3;
@@ -62,14 +63,17 @@ function held = interface_nodes (phi)
     return;
   end
   if (isreal (phi))
-    s = int8 (phi(:) > 0) - int8 (phi(:) < 0);
+    s = phi(:) > 0;
+    special = find (~ (s | phi(:) < 0)) - 1;
   else
     s = sign (double (phi(:)));
+    special = find (s == 0 | isnan (s)) - 1;
   end
   page = rows * cols;
   % Pairs of neighbours down a column (k, k+1), along a row (k, k+rows)
-  % and, in a volume, across pages (k, k+page) of different signs, as
-  % 0-based first positions.
+  % and, in a volume, across pages (k, k+page), one positive and one not,
+  % as 0-based first positions. Of different signs, but for a zero or a
+  % NaN, which the next step takes up.
   down = find (s(1:end-1) ~= s(2:end)) - 1;
   down = down(mod (down, rows) ~= rows - 1);              % not across two columns
   across = find (s(1:end-rows) ~= s(rows+1:end)) - 1;
@@ -79,17 +83,13 @@ function held = interface_nodes (phi)
     deep = find (s(1:end-page) ~= s(page+1:end)) - 1;
     nodes = [nodes; deep; deep + page];
   end
-  % A NaN has no sign: it differs from each of its neighbours, NaN or not.
-  nan = find (isnan (phi(:))) - 1;
-  if (~ isempty (nan))
-    in_page = mod (nan, page);
-    at_top = mod (nan, rows) == 0;
-    at_bottom = mod (nan, rows) == rows - 1;
-    nodes = [nodes; nan; nan(~ at_top) - 1; nan(~ at_bottom) + 1; ...
-             nan(in_page >= rows) - rows; nan(in_page < page - rows) + rows];
-    if (volume)
-      nodes = [nodes; nan(nan >= page) - page; nan(nan < page * (pages - 1)) + page];
-    end
+  % Each zero or NaN with each of its neighbours: a NaN has no sign, so it
+  % differs from every neighbour, NaN or not; a zero from every one that
+  % is not zero.
+  if (~ isempty (special))
+    [from, to] = face_neighbours (special, rows, cols, pages);
+    differs = isnan (phi(from + 1)) | phi(to + 1) ~= 0;
+    nodes = [nodes; from(differs); to(differs)];
   end
   k = floor (nodes / page);
   i = mod (nodes, rows);
@@ -104,6 +104,20 @@ function held = interface_nodes (phi)
   i = mod ((key - j) / cols, rows);
   k = floor (key / (rows * cols));
   held = reshape (i + j * rows + k * page + 1, 1, []);
+end
+
+% Every node Q (0-based, a column) paired with each of its face
+% neighbours inside the grid: FROM(n) is a node of Q, TO(n) its neighbour.
+function [from, to] = face_neighbours (q, rows, cols, pages)
+  page = rows * cols;
+  i = mod (q, rows);
+  in_page = mod (q, page);
+  from = [q(i > 0); q(i < rows - 1); q(in_page >= rows); q(in_page < page - rows)];
+  to = [q(i > 0) - 1; q(i < rows - 1) + 1; q(in_page >= rows) - rows; q(in_page < page - rows) + rows];
+  if (pages > 1)
+    from = [from; q(q >= page); q(q < page * (pages - 1))];
+    to = [to; q(q >= page) - page; q(q < page * (pages - 1)) + page];
+  end
 end
 
 function mask = drop_boundary (mask)

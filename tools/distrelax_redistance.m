@@ -151,15 +151,12 @@ end
 % where a neighbour would lie beyond the grid's edge: one row a column.
 function g = gradient_at (phi, k, steps)
   dims = size (phi);
-  if (numel (dims) < 3)
-    dims(3) = 1;
-  end
   g = zeros (numel (k), numel (steps));
-  sub = cell (1, 3);
-  [sub{:}] = ind2sub (dims, k);
   for a = 1:numel (steps)
-    low = k - steps(a) .* (sub{a} > 1);
-    high = k + steps(a) .* (sub{a} < dims(a));
+    % The node's 0-based place along axis a.
+    place = mod (floor ((k - 1) / steps(a)), dims(a));
+    low = k - steps(a) .* (place > 0);
+    high = k + steps(a) .* (place < dims(a) - 1);
     g(:, a) = (phi(high) - phi(low)) ./ max (1, (high - low) / steps(a));
   end
 end

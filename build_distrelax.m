@@ -15,10 +15,10 @@ function module = build_distrelax (outdir, machine)
 %   macOS). The sources and flags come from module.manifest beside this
 %   file, the list every build of the module reads: the numeric code is
 %   compiled with -ffp-contract=off, so the module gives the same bits as
-%   the prebuilt ones. On x86 the SSE2 and AVX2 variants are compiled with
-%   their instruction-set flags in their own files only, and the module
-%   picks one at run time; on 64-bit ARM (maca64, ARM Linux) the NEON
-%   variant is compiled and used.
+%   the prebuilt ones. On x86 the SSE2, AVX2 and AVX-512 variants are
+%   compiled with their instruction-set flags in their own files only, and
+%   the module picks one at run time; on 64-bit ARM (maca64, ARM Linux) the
+%   NEON variant is compiled and used.
 %
 %   PLAN = BUILD_DISTRELAX('-plan', MACHINE) compiles nothing and returns
 %   what a build for the machine name MACHINE (x86_64, i686, aarch64,

@@ -89,8 +89,8 @@ int relaxPathAvailable(RelaxPath path);
  * when this build or this CPU cannot run it. For tests and benchmarks. */
 int relaxForcePath(RelaxPath path);
 
-/* The name of a path ("portable", "sse2", "avx2", "neon"; "unknown" for a
- * value that names none). */
+/* The name of a path ("portable", "sse2", "avx2", "avx512", "neon";
+ * "unknown" for a value that names none). */
 const char *relaxPathName(RelaxPath path);
 
 #endif

@@ -2,7 +2,7 @@
  * of the per-path tests, which skip a path the CPU lacks, says which of
  * them it really checked. Fails when the path chosen by default (the first
  * call chooses it) is not the fastest one available: NEON on 64-bit ARM,
- * AVX2 over SSE2 over the portable path on x86. */
+ * AVX-512 over AVX2 over SSE2 over the portable path on x86. */
 #include <stdio.h>
 
 #include <string>

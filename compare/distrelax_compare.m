@@ -268,7 +268,7 @@ function phi = vectorised_relax (phi, count, step_band)
 end
 
 % What distrelax_redistance spends before it relaxes (finding the nodes,
-% their gradient, the list in sweep order, the rescaled grid), against the
+% their distances, the list in sweep order, the new grid), against the
 % relaxation it prepares, 20 iterations, on the distorted circle: its
 % whole time less that of the same relaxation called on its own.
 function [prep, relax] = preparation_cost (sizes)

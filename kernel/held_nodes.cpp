@@ -272,10 +272,7 @@ void relaxHeld(BufferPair buffers, int32_t iterations, int32_t depth, int32_t bl
     }
     if (depth > maxPipelineDepth)
         depth = maxPipelineDepth;
-    for (int32_t done = 0; done < iterations;) {
-        const int32_t run = iterations - done < depth ? iterations - done : depth;
-        runHeldPass(buffers, run, blockColumns, held, sweep);
-        buffers = afterSteps(buffers, run);
-        done += run;
-    }
+    runInPasses(buffers, iterations, depth, [&](BufferPair pair, int32_t run) {
+        runHeldPass(pair, run, blockColumns, held, sweep);
+    });
 }

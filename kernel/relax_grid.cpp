@@ -67,16 +67,12 @@ void runVolumePass(BufferPair buffers, int32_t depth, int32_t slab, const Column
 void sweepInPasses(BufferPair buffers, int32_t iterations, SweepPlan plan,
                    const ColumnSweep &sweep)
 {
-    for (int32_t done = 0; done < iterations;) {
-        const int32_t left = iterations - done;
-        const int32_t run = left < plan.depth ? left : plan.depth;
+    runInPasses(buffers, iterations, plan.depth, [&](BufferPair pair, int32_t run) {
         if (sweep.pages > 1)
-            runVolumePass(buffers, run, plan.chunk, sweep);
+            runVolumePass(pair, run, plan.chunk, sweep);
         else
-            runPass(buffers, run, plan.chunk, sweep);
-        buffers = afterSteps(buffers, run);
-        done += run;
-    }
+            runPass(pair, run, plan.chunk, sweep);
+    });
 }
 
 } // namespace

@@ -6,7 +6,9 @@
  * ColumnSweep  the grid's shape, the column kernel and its per-call
  *              constants: everything a runner needs to sweep columns.
  *              A 2-D grid is one page (page 0, pageStride 0); a volume's
- *              interior pages are 1 .. pages-2, pageStride apart. */
+ *              interior pages are 1 .. pages-2, pageStride apart.
+ * visitPipelined, runInPasses
+ *              the order of a pipelined pass, and the passes of a call. */
 #ifndef DISTRELAX_SWEEP_RUN_H
 #define DISTRELAX_SWEEP_RUN_H
 
@@ -99,6 +101,19 @@ inline void visitPipelined(int32_t count, int32_t depth, int32_t lag, Visit visi
             if (q < count)
                 visit(s, q);
         }
+    }
+}
+
+/* `iterations` iterations from pair.read in passes of up to `depth`
+ * each: pass(pair, run) runs `run` iterations from pair.read. */
+template <class Pass>
+inline void runInPasses(BufferPair pair, int32_t iterations, int32_t depth, Pass pass)
+{
+    for (int32_t done = 0; done < iterations;) {
+        const int32_t run = iterations - done < depth ? iterations - done : depth;
+        pass(pair, run);
+        pair = afterSteps(pair, run);
+        done += run;
     }
 }
 

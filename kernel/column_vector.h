@@ -281,7 +281,7 @@ inline typename VectorTests<V>::NanSeen relaxVector(const double *src, double *d
         R sgn = factorSignBits<V>(c, p);
         R norm = pickedNorm<V, volume>(a, b, e, f, g, h, sgn);
         x = VectorTests<V>::allGreater(V::abs(c), bound) ? relaxUnitSign<V>(c, norm, sgn, p)
-                                                 : relaxAnySign<V>(c, norm, p);
+                                                         : relaxAnySign<V>(c, norm, p);
     }
     V::store(dst + i, x);
     return VectorTests<V>::notedNaNs(nanSeen, x);

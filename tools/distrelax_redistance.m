@@ -46,7 +46,6 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band)
            dims(1:end-1), class (phi0));
   end
   % COUNT and [DT EPSILON] are checked by the module, in the one call below.
-  rows = size (phi0, 1);
   if (nargout > 1)
     [held, held_mask] = distrelax_held (phi0, 'interface');
   else
@@ -76,7 +75,7 @@ end
 % a crossing whose interpolated gradient is non-zero and finite (a NaN or
 % infinite neighbour only, say) keeps its value.
 function d = interface_distances (phi0, held)
-  [rows, cols, pages] = size (phi0);
+  [rows, cols, ~] = size (phi0);
   steps = [1, rows, rows * cols];
   if (ndims (phi0) < 3)
     steps = steps(1:2);
@@ -109,7 +108,7 @@ function d = interface_distances (phi0, held)
   g = (1 - t) .* gradient_at (phi0, at, steps) + t .* gradient_at (phi0, at + step, steps);
   norm = sqrt (sum (g .^ 2, 2));
   cosine = abs (g(sub2ind (size (g), (1:numel (axis))', axis))) ./ norm;
-  ok = norm > 0 & isfinite (norm) & isfinite (cosine);
+  ok = norm > 0 & isfinite (norm);
   weight = cosine(ok) .^ 2;
   total = accumarray (node(ok), weight, [numel(held) 1]);
   sum_distance = accumarray (node(ok), weight .* t(ok) .* cosine(ok), [numel(held) 1]);

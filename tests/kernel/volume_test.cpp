@@ -50,12 +50,17 @@ std::vector<double> referenceVolume(const VolumeCase &v)
     return values;
 }
 
-SweepKind planKind(const VolumeCase &v, CacheBudgets budgets = defaultCacheBudgets())
+SweepPlan planOf(const VolumeCase &v, CacheBudgets budgets = defaultCacheBudgets())
 {
     GridView g = {v.rows, v.cols, v.pages, nullptr};
     SweepSettings s = {v.count, v.timeStep, v.bandWidth};
     HeldNodeList h = {v.held.empty() ? nullptr : v.held.data(), (int32_t)v.held.size()};
-    return planCall(g, s, h, budgets).sweep.kind;
+    return planCall(g, s, h, budgets).sweep;
+}
+
+SweepKind planKind(const VolumeCase &v, CacheBudgets budgets = defaultCacheBudgets())
+{
+    return planOf(v, budgets).kind;
 }
 
 long firstDifference(const std::vector<double> &a, const std::vector<double> &b)
@@ -316,9 +321,7 @@ TEST_P(EveryPathOnVolumes, MatchesTranscriptionOnPipelinedVolumes)
         v.timeStep = 0.45;
         v.bandWidth = s.eps;
         v.name = "pipelined volume";
-        GridView g = {v.rows, v.cols, v.pages, nullptr};
-        SweepSettings settings = {v.count, v.timeStep, v.bandWidth};
-        const SweepPlan plan = planCall(g, settings, HeldNodeList{nullptr, 0}, small).sweep;
+        const SweepPlan plan = planOf(v, small);
         EXPECT_EQ(plan.kind, sweepPipelined) << s.rows << "x" << s.cols << "x" << s.pages;
         EXPECT_GE(plan.depth, 2);
         severalPasses |= s.count > plan.depth;
@@ -425,10 +428,7 @@ TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
                 /* Five pages of both buffers: three iterations a pass. */
                 if (schedule.pipelined)
                     schedule.budgets.heldVolumePipelineBytes = 5 * 16 * (int64_t)s.rows * s.cols;
-                GridView g = {v.rows, v.cols, v.pages, nullptr};
-                SweepSettings settings = {v.count, v.timeStep, v.bandWidth};
-                HeldNodeList h = {v.held.data(), (int32_t)v.held.size()};
-                const SweepPlan plan = planCall(g, settings, h, schedule.budgets).sweep;
+                const SweepPlan plan = planOf(v, schedule.budgets);
                 EXPECT_EQ(plan.kind, schedule.kind) << v.name << ", " << schedule.name;
                 EXPECT_EQ(plan.depth > 1, schedule.pipelined) << v.name << ", " << schedule.name;
                 severalPasses |= plan.depth > 1 && plan.depth < v.count;

@@ -51,8 +51,8 @@ struct CacheBudgets {
     /* Grids up to this are swept whole, one iteration at a time. */
     int64_t wholeSweepBytes;
     /* What a pipeline of a volume's iterations may keep in flight: the
-     * slabs of columns of the pages under way, within a core's
-     * second-level cache. */
+     * slabs of columns of the pages under way. Larger than a core's
+     * second-level cache: slabs that fit it ran no faster. */
     int64_t volumePipelineBytes;
     /* Held nodes: grids up to this are swept whole, larger ones in blocks
      * of columns. */

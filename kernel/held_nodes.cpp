@@ -212,7 +212,14 @@ namespace {
  * blockColumns 0: the whole page, then its entries in list order.
  * Otherwise blocks of that many columns, each block's held nodes put back
  * while it is in cache, from the page's bookkeeping in the boundary of
- * now.write, which then moves to now.read with the page's boundary words. */
+ * now.write, which then moves to now.read with the page's boundary words.
+ * Kept out of the pass that calls it: inlined there, the restore's walk ran
+ * short of registers and kept its cursor on the stack, which slowed large
+ * grids with held nodes (docs/performance.md); a call per page costs
+ * nothing. */
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
 void sweepPageWithHeld(const ColumnSweep &sweep, BufferPair now, int32_t k, MatchedHeld held,
                        int32_t blockColumns, int32_t *next)
 {

@@ -11,6 +11,7 @@
 #include "case_table.h"
 #include "distrelax_kernel.h"
 #include "every_path.h"
+#include "held_cases.h"
 #include "held_nodes.h"
 #include "relax_grid.h"
 #include "reference_sweep.h"
@@ -112,12 +113,6 @@ TEST(RelaxGrid, UnitRampsAreFixedPoints)
         }
 }
 
-struct HeldRow {
-    std::vector<double> list;
-    std::vector<int> held;    /* 1-based indices that keep their value */
-    std::vector<int> changed; /* 1-based indices that move */
-};
-
 TEST(RelaxGrid, HeldNodesFollowTheCursorRule)
 {
     /* Interior nodes of a 4x4 grid are visited in the order 6, 10, 7, 11. */
@@ -135,10 +130,7 @@ TEST(RelaxGrid, HeldNodesFollowTheCursorRule)
     for (const HeldRow &row : rows) {
         std::vector<double> out = relaxed(4, 4, g, 1, 0.5, 0, row.list);
         std::string name = "list of " + std::to_string(row.list.size());
-        for (int k : row.held)
-            EXPECT_EQ(out[k - 1], 1.0) << name << " node " << k;
-        for (int k : row.changed)
-            EXPECT_NE(out[k - 1], 1.0) << name << " node " << k;
+        expectHeldAsListed(out, row, name);
         EXPECT_TRUE(sameBytes(out, referenceRelaxed(4, 4, g, 1, 0.5, 0, row.list))) << name;
     }
 }

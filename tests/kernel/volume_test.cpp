@@ -14,6 +14,7 @@
 #include "case_table.h"
 #include "distrelax_kernel.h"
 #include "every_path.h"
+#include "held_cases.h"
 #include "reference_sweep.h"
 #include "relax_grid.h"
 
@@ -193,12 +194,6 @@ TEST(RelaxVolume, FacesNeverMoveAndThinVolumesComeBackUnchanged)
     }
 }
 
-struct HeldRow {
-    std::vector<double> list;
-    std::vector<int> held;    /* 1-based indices that keep their value */
-    std::vector<int> changed; /* 1-based indices that move */
-};
-
 TEST(RelaxVolume, HeldNodesFollowTheCursorRuleInSweepOrder)
 {
     /* The interior of a 4x4x4 volume is visited page by page, each page
@@ -226,10 +221,7 @@ TEST(RelaxVolume, HeldNodesFollowTheCursorRuleInSweepOrder)
         const std::vector<double> out = relaxedVolume(v);
         const std::string name = "list of " + std::to_string(row.list.size()) + " from "
                                  + (row.list.empty() ? std::string("none") : std::to_string(row.list[0]));
-        for (int n : row.held)
-            EXPECT_EQ(out[n - 1], 1.0) << name << " node " << n;
-        for (int n : row.changed)
-            EXPECT_NE(out[n - 1], 1.0) << name << " node " << n;
+        expectHeldAsListed(out, row, name);
         EXPECT_EQ(firstDifference(out, referenceVolume(v)), -1) << name;
     }
 }

@@ -65,6 +65,11 @@ struct VectorTests<Avx512> {
     {
         return seen | _mm512_cmp_pd_mask(x, x, _CMP_UNORD_Q);
     }
+    /* One compare for two vectors: unordered where a lane of either is NaN. */
+    static NanSeen notedNaNs(NanSeen seen, Reg x0, Reg x1)
+    {
+        return seen | _mm512_cmp_pd_mask(x0, x1, _CMP_UNORD_Q);
+    }
     static bool anyNaN(NanSeen seen) { return seen != 0; }
     static bool allGreater(Reg a, Reg b)
     {
@@ -73,6 +78,33 @@ struct VectorTests<Avx512> {
     static bool allLess(Reg a, Reg b)
     {
         return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ) == Avx512::allLanes;
+    }
+};
+
+/* With 32 vector registers, a centre kept across its root costs no
+ * vector under way, and reading it again would cost a load, which the
+ * one-sided runs are short of (docs/performance.md). */
+template <>
+struct CentreInRegister<Avx512> {
+    static const bool kept = true;
+};
+
+/* max(0, x) and min(0, x) by vfixupimmpd, which issues on the multipliers
+ * rather than on the adders that max and min share with the differences
+ * and sums. Its table maps each class of x to a result, a nibble per
+ * class (QNaN, SNaN, zero, one, -Inf, +Inf, negative, positive, from the
+ * lowest): 1 keeps x, 8 gives +0. Every class, NaNs and zeros of either
+ * sign included, comes out as max(0, x) and min(0, x) give it. */
+template <>
+struct SignedParts<Avx512> {
+    typedef __m512d Reg;
+    static Reg positive(Reg x)
+    {
+        return _mm512_fixupimm_pd(x, x, _mm512_set1_epi64(0x18181111), 0);
+    }
+    static Reg negative(Reg x)
+    {
+        return _mm512_fixupimm_pd(x, x, _mm512_set1_epi64(0x81818111), 0);
     }
 };
 

@@ -26,10 +26,24 @@ struct VectorTests {
     typedef Reg NanSeen;
     static NanSeen noNaNs() { return V::zero(); }
     static NanSeen notedNaNs(NanSeen seen, Reg x) { return V::unordered(seen, x); }
+    static NanSeen notedNaNs(NanSeen seen, Reg x0, Reg x1)
+    {
+        return notedNaNs(notedNaNs(seen, x0), x1);
+    }
     static bool anyNaN(NanSeen seen) { return V::anyTrue(seen); }
     /* a > b (a < b) in every lane; false in a lane where either is NaN */
     static bool allGreater(Reg a, Reg b) { return V::allTrue(V::gt(a, b)); }
     static bool allLess(Reg a, Reg b) { return V::allTrue(V::lt(a, b)); }
+};
+
+/* max(0, x) and min(0, x), as V::max and V::min give them with 0 first:
+ * x where x is NaN. A path may give them by other instructions with the
+ * same bits (column_avx512.cpp). */
+template <class V>
+struct SignedParts {
+    typedef typename V::Reg Reg;
+    static Reg positive(Reg x) { return V::max(V::zero(), x); }
+    static Reg negative(Reg x) { return V::min(V::zero(), x); }
 };
 
 template <class V>
@@ -91,9 +105,9 @@ template <class V>
 inline typename V::Reg upwindNorm(typename V::Reg d1, typename V::Reg d2,
                                   typename V::Reg d3, typename V::Reg d4)
 {
-    const typename V::Reg zero = V::zero();
-    return rootOfSquares<V>(V::max(zero, d1), V::min(zero, d2),
-                            V::max(zero, d3), V::min(zero, d4));
+    typedef SignedParts<V> Part;
+    return rootOfSquares<V>(Part::positive(d1), Part::negative(d2),
+                            Part::positive(d3), Part::negative(d4));
 }
 
 /* dt - dt*G, the change at S = +1. */
@@ -131,12 +145,13 @@ inline typename V::Reg pickedNorm(typename V::Reg a, typename V::Reg b,
     if (!volume)
         return upwindNorm<V>(V::xorBits(a, sgn), V::xorBits(b, sgn),
                              V::signSelect(sgn, f, e), V::signSelect(sgn, e, f));
-    const typename V::Reg zero = V::zero();
-    return rootOfSquares<V>(V::max(zero, V::xorBits(a, sgn)), V::min(zero, V::xorBits(b, sgn)),
-                            V::max(zero, V::signSelect(sgn, f, e)),
-                            V::min(zero, V::signSelect(sgn, e, f)),
-                            V::max(zero, V::signSelect(sgn, h, g)),
-                            V::min(zero, V::signSelect(sgn, g, h)));
+    typedef SignedParts<V> Part;
+    return rootOfSquares<V>(Part::positive(V::xorBits(a, sgn)),
+                            Part::negative(V::xorBits(b, sgn)),
+                            Part::positive(V::signSelect(sgn, f, e)),
+                            Part::negative(V::signSelect(sgn, e, f)),
+                            Part::positive(V::signSelect(sgn, h, g)),
+                            Part::negative(V::signSelect(sgn, g, h)));
 }
 
 /* Four nodes whose sign factor is +1 or -1 in every lane, sgn set where
@@ -164,8 +179,9 @@ inline typename V::Reg relaxAnySign(typename V::Reg c, typename V::Reg norm,
     return V::add(V::sub(V::mul(dt, s), V::mul(dt, term)), c);
 }
 
-/* The upwind norm of the four nodes at `at` when every lane has the sign
- * factor +1 (unitSignPlus) or -1: the scalar steps with the sign folded in,
+/* The upwind norm of the nodes at `at`, whose values are c, when every
+ * lane has the sign factor +1 (unitSignPlus) or -1: the scalar steps with
+ * the sign folded in,
  * from the four differences c - neighbour. Each is a subtraction straight
  * from memory, so no neighbour takes a register of its own; with the roots
  * far slower than the rest, fewer registers in flight per vector keep more
@@ -175,11 +191,11 @@ inline typename V::Reg relaxAnySign(typename V::Reg c, typename V::Reg norm,
  * right, and S = -1 takes min(0, .) in the order up, down, right, left; in
  * a volume then front, back for S = +1 and back, front for S = -1. */
 template <class V, bool unitSignPlus, bool volume>
-inline typename V::Reg uniformNorm(const double *at, int32_t rows, int64_t page)
+inline typename V::Reg uniformNorm(const double *at, typename V::Reg c, int32_t rows,
+                                   int64_t page)
 {
     typedef typename V::Reg R;
-    const R zero = V::zero();
-    R c = V::load(at);
+    typedef SignedParts<V> Part;
     R du = V::sub(c, V::load(at - 1));
     R dd = V::sub(c, V::load(at + 1));
     R dl = V::sub(c, V::load(at - rows));
@@ -188,16 +204,16 @@ inline typename V::Reg uniformNorm(const double *at, int32_t rows, int64_t page)
         R df = V::sub(c, V::load(at - page));
         R db = V::sub(c, V::load(at + page));
         if (unitSignPlus)
-            return rootOfSquares<V>(V::max(zero, du), V::max(zero, dd), V::max(zero, dl),
-                                    V::max(zero, dr), V::max(zero, df), V::max(zero, db));
-        return rootOfSquares<V>(V::min(zero, du), V::min(zero, dd), V::min(zero, dr),
-                                V::min(zero, dl), V::min(zero, db), V::min(zero, df));
+            return rootOfSquares<V>(Part::positive(du), Part::positive(dd), Part::positive(dl),
+                                    Part::positive(dr), Part::positive(df), Part::positive(db));
+        return rootOfSquares<V>(Part::negative(du), Part::negative(dd), Part::negative(dr),
+                                Part::negative(dl), Part::negative(db), Part::negative(df));
     }
     if (unitSignPlus)
-        return rootOfSquares<V>(V::max(zero, du), V::max(zero, dd),
-                                V::max(zero, dl), V::max(zero, dr));
-    return rootOfSquares<V>(V::min(zero, du), V::min(zero, dd),
-                            V::min(zero, dr), V::min(zero, dl));
+        return rootOfSquares<V>(Part::positive(du), Part::positive(dd),
+                                Part::positive(dl), Part::positive(dr));
+    return rootOfSquares<V>(Part::negative(du), Part::negative(dd),
+                            Part::negative(dr), Part::negative(dl));
 }
 
 /* The same address, hidden from the optimiser, so that a load through it
@@ -210,17 +226,27 @@ inline const double *reloadedAddress(const double *at)
     return at;
 }
 
-/* The new values from that norm. At S = -1, (dt*S - dt*(S*G)) + c is
- * (dt*G - dt) + c, since negation is exact. c is read from memory again
- * rather than kept from the norm's load: kept, its register would stay in
- * flight for the whole latency of the root, and some compiler settings
- * keep it unless made not to. */
+/* Whether the one-sided runs keep each vector's centre in a register from
+ * the norm's differences to the result. Not where registers are few:
+ * kept, it would stay in flight for the whole latency of the root, so it
+ * is read from memory again, and some compiler settings keep it unless
+ * made not to. A path with registers to spare says so (column_avx512.cpp). */
+template <class V>
+struct CentreInRegister {
+    static const bool kept = false;
+};
+
+/* The new values from that norm and the centre c (read again unless
+ * kept). At S = -1, (dt*S - dt*(S*G)) + c is (dt*G - dt) + c, since
+ * negation is exact. */
+
 template <class V, bool unitSignPlus>
-inline typename V::Reg uniformResult(const double *at, typename V::Reg norm,
-                                     const NodeParams *p)
+inline typename V::Reg uniformResult(const double *at, typename V::Reg c,
+                                     typename V::Reg norm, const NodeParams *p)
 {
     typedef typename V::Reg R;
-    R c = V::load(reloadedAddress(at));
+    if (!CentreInRegister<V>::kept)
+        c = V::load(reloadedAddress(at));
     if (unitSignPlus)
         return V::add(unitChange<V>(norm, p), c);
     R dt = V::set1(p->timeStep);
@@ -231,7 +257,9 @@ template <class V, bool unitSignPlus, bool volume>
 inline typename V::Reg relaxUniform(const double *at, int32_t rows, int64_t page,
                                     const NodeParams *p)
 {
-    return uniformResult<V, unitSignPlus>(at, uniformNorm<V, unitSignPlus, volume>(at, rows, page), p);
+    typename V::Reg c = V::load(at);
+    typename V::Reg norm = uniformNorm<V, unitSignPlus, volume>(at, c, rows, page);
+    return uniformResult<V, unitSignPlus>(at, c, norm, p);
 }
 
 /* Beyond the band every lane has the same sign factor: +1 above the band
@@ -302,16 +330,18 @@ inline bool pairBeyond(const double *at, typename V::Reg bound)
 /* Stores the pair at row i from its two norms; returns nanSeen updated. */
 template <class V, bool unitSignPlus>
 inline typename VectorTests<V>::NanSeen storeUniformPair(const double *src, double *dst,
-                                                         int32_t i, typename V::Reg norm0,
+                                                         int32_t i, typename V::Reg c0,
+                                                         typename V::Reg c1,
+                                                         typename V::Reg norm0,
                                                          typename V::Reg norm1,
                                                          const NodeParams *p,
                                                          typename VectorTests<V>::NanSeen nanSeen)
 {
-    typename V::Reg x0 = uniformResult<V, unitSignPlus>(src + i, norm0, p);
-    typename V::Reg x1 = uniformResult<V, unitSignPlus>(src + i + V::width, norm1, p);
+    typename V::Reg x0 = uniformResult<V, unitSignPlus>(src + i, c0, norm0, p);
+    typename V::Reg x1 = uniformResult<V, unitSignPlus>(src + i + V::width, c1, norm1, p);
     V::store(dst + i, x0);
     V::store(dst + i + V::width, x1);
-    return VectorTests<V>::notedNaNs(VectorTests<V>::notedNaNs(nanSeen, x0), x1);
+    return VectorTests<V>::notedNaNs(nanSeen, x0, x1);
 }
 
 /* A run of vector pairs on one side of the band, from the pair at row i,
@@ -329,19 +359,24 @@ inline int32_t relaxRun(const double *src, double *dst, int32_t rows, int64_t pa
     typedef typename V::Reg R;
     const int32_t lastPair = last - 2 * V::width + 1;
     typename VectorTests<V>::NanSeen seen = *nanSeen;
-    R norm0 = uniformNorm<V, unitSignPlus, volume>(src + i, rows, page);
-    R norm1 = uniformNorm<V, unitSignPlus, volume>(src + i + V::width, rows, page);
+    R c0 = V::load(src + i), c1 = V::load(src + i + V::width);
+    R norm0 = uniformNorm<V, unitSignPlus, volume>(src + i, c0, rows, page);
+    R norm1 = uniformNorm<V, unitSignPlus, volume>(src + i + V::width, c1, rows, page);
     for (int32_t next = i + 2 * V::width;
          next <= lastPair && pairBeyond<V, above>(src + next, bound);
          next += 2 * V::width) {
-        R nextNorm0 = uniformNorm<V, unitSignPlus, volume>(src + next, rows, page);
-        R nextNorm1 = uniformNorm<V, unitSignPlus, volume>(src + next + V::width, rows, page);
-        seen = storeUniformPair<V, unitSignPlus>(src, dst, i, norm0, norm1, p, seen);
+        R nextC0 = V::load(src + next), nextC1 = V::load(src + next + V::width);
+        R nextNorm0 = uniformNorm<V, unitSignPlus, volume>(src + next, nextC0, rows, page);
+        R nextNorm1 =
+            uniformNorm<V, unitSignPlus, volume>(src + next + V::width, nextC1, rows, page);
+        seen = storeUniformPair<V, unitSignPlus>(src, dst, i, c0, c1, norm0, norm1, p, seen);
+        c0 = nextC0;
+        c1 = nextC1;
         norm0 = nextNorm0;
         norm1 = nextNorm1;
         i = next;
     }
-    *nanSeen = storeUniformPair<V, unitSignPlus>(src, dst, i, norm0, norm1, p, seen);
+    *nanSeen = storeUniformPair<V, unitSignPlus>(src, dst, i, c0, c1, norm0, norm1, p, seen);
     return i + 2 * V::width;
 }
 

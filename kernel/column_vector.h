@@ -181,8 +181,8 @@ inline typename V::Reg relaxAnySign(typename V::Reg c, typename V::Reg norm,
 
 /* The upwind norm of the nodes at `at`, whose values are c, when every
  * lane has the sign factor +1 (unitSignPlus) or -1: the scalar steps with
- * the sign folded in,
- * from the four differences c - neighbour. Each is a subtraction straight
+ * the sign folded in, from the four differences c - neighbour (six in a
+ * volume). Each is a subtraction straight
  * from memory, so no neighbour takes a register of its own; with the roots
  * far slower than the rest, fewer registers in flight per vector keep more
  * vectors under way. A forward difference enters negated, which is exact
@@ -239,7 +239,6 @@ struct CentreInRegister {
 /* The new values from that norm and the centre c (read again unless
  * kept). At S = -1, (dt*S - dt*(S*G)) + c is (dt*G - dt) + c, since
  * negation is exact. */
-
 template <class V, bool unitSignPlus>
 inline typename V::Reg uniformResult(const double *at, typename V::Reg c,
                                      typename V::Reg norm, const NodeParams *p)
@@ -254,10 +253,9 @@ inline typename V::Reg uniformResult(const double *at, typename V::Reg c,
 }
 
 template <class V, bool unitSignPlus, bool volume>
-inline typename V::Reg relaxUniform(const double *at, int32_t rows, int64_t page,
-                                    const NodeParams *p)
+inline typename V::Reg relaxUniform(const double *at, typename V::Reg c, int32_t rows,
+                                    int64_t page, const NodeParams *p)
 {
-    typename V::Reg c = V::load(at);
     typename V::Reg norm = uniformNorm<V, unitSignPlus, volume>(at, c, rows, page);
     return uniformResult<V, unitSignPlus>(at, c, norm, p);
 }
@@ -272,11 +270,11 @@ inline bool unitSignIsPlus(bool above, const NodeParams *p)
 
 /* The new values of a vector wholly above (or below) the band. */
 template <class V, bool above, bool volume>
-inline typename V::Reg relaxBeyondBand(const double *at, int32_t rows, int64_t page,
-                                       const NodeParams *p)
+inline typename V::Reg relaxBeyondBand(const double *at, typename V::Reg c, int32_t rows,
+                                       int64_t page, const NodeParams *p)
 {
-    return unitSignIsPlus(above, p) ? relaxUniform<V, true, volume>(at, rows, page, p)
-                                    : relaxUniform<V, false, volume>(at, rows, page, p);
+    return unitSignIsPlus(above, p) ? relaxUniform<V, true, volume>(at, c, rows, page, p)
+                                    : relaxUniform<V, false, volume>(at, c, rows, page, p);
 }
 
 /* Stores the new values of rows i .. i+width-1 and returns nanSeen with
@@ -296,9 +294,9 @@ inline typename VectorTests<V>::NanSeen relaxVector(const double *src, double *d
      * every lane. Outside the band the factor is the sign of c, flipped
      * for a negative band width. */
     if (VectorTests<V>::allGreater(c, bound)) {
-        x = relaxBeyondBand<V, true, volume>(at, rows, page, p);
+        x = relaxBeyondBand<V, true, volume>(at, c, rows, page, p);
     } else if (VectorTests<V>::allLess(c, V::sub(V::zero(), bound))) {
-        x = relaxBeyondBand<V, false, volume>(at, rows, page, p);
+        x = relaxBeyondBand<V, false, volume>(at, c, rows, page, p);
     } else {
         R a = V::sub(c, V::load(at - 1));
         R b = V::sub(V::load(at + 1), c);

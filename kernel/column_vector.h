@@ -253,9 +253,10 @@ inline typename V::Reg uniformResult(const double *at, typename V::Reg c,
 }
 
 template <class V, bool unitSignPlus, bool volume>
-inline typename V::Reg relaxUniform(const double *at, typename V::Reg c, int32_t rows,
-                                    int64_t page, const NodeParams *p)
+inline typename V::Reg relaxUniform(const double *at, int32_t rows, int64_t page,
+                                    const NodeParams *p)
 {
+    typename V::Reg c = V::load(at);
     typename V::Reg norm = uniformNorm<V, unitSignPlus, volume>(at, c, rows, page);
     return uniformResult<V, unitSignPlus>(at, c, norm, p);
 }
@@ -268,13 +269,16 @@ inline bool unitSignIsPlus(bool above, const NodeParams *p)
     return above != (p->bandIsNegative != 0);
 }
 
-/* The new values of a vector wholly above (or below) the band. */
+/* The new values of a vector wholly above (or below) the band. Its centre
+ * is loaded again here, not passed from relaxVector's load: passed, the
+ * compiler scheduled the column so that volumes ran slower on AVX-512
+ * (docs/performance.md). */
 template <class V, bool above, bool volume>
-inline typename V::Reg relaxBeyondBand(const double *at, typename V::Reg c, int32_t rows,
-                                       int64_t page, const NodeParams *p)
+inline typename V::Reg relaxBeyondBand(const double *at, int32_t rows, int64_t page,
+                                       const NodeParams *p)
 {
-    return unitSignIsPlus(above, p) ? relaxUniform<V, true, volume>(at, c, rows, page, p)
-                                    : relaxUniform<V, false, volume>(at, c, rows, page, p);
+    return unitSignIsPlus(above, p) ? relaxUniform<V, true, volume>(at, rows, page, p)
+                                    : relaxUniform<V, false, volume>(at, rows, page, p);
 }
 
 /* Stores the new values of rows i .. i+width-1 and returns nanSeen with
@@ -294,9 +298,9 @@ inline typename VectorTests<V>::NanSeen relaxVector(const double *src, double *d
      * every lane. Outside the band the factor is the sign of c, flipped
      * for a negative band width. */
     if (VectorTests<V>::allGreater(c, bound)) {
-        x = relaxBeyondBand<V, true, volume>(at, c, rows, page, p);
+        x = relaxBeyondBand<V, true, volume>(at, rows, page, p);
     } else if (VectorTests<V>::allLess(c, V::sub(V::zero(), bound))) {
-        x = relaxBeyondBand<V, false, volume>(at, c, rows, page, p);
+        x = relaxBeyondBand<V, false, volume>(at, rows, page, p);
     } else {
         R a = V::sub(c, V::load(at - 1));
         R b = V::sub(V::load(at + 1), c);

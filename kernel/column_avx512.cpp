@@ -89,6 +89,15 @@ struct CentreInRegister<Avx512> {
     static const bool kept = true;
 };
 
+/* Columns joined into spans: grids of 64 rows 20 per cent faster, thin
+ * volumes (5 rows) 5 times, 256x256 and the volumes 2 to 8 per cent, and
+ * 128^3 within 2 per cent either way (docs/performance.md). With four
+ * lanes (AVX2) the ends cost less, and joining gained nothing. */
+template <>
+struct JoinedColumns<Avx512> {
+    static const bool joined = true;
+};
+
 /* max(0, x) and min(0, x) by vfixupimmpd, which issues on the multipliers
  * rather than on the adders that max and min share with the differences
  * and sums. Its table maps each class of x to a result, a nibble per

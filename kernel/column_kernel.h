@@ -10,10 +10,12 @@
  *   the given columns and one neighbour column on either side; in a volume
  *   also src[i + c*rows - page] and src[i + c*rows + page] for
  *   0 <= c < columns: the same columns of the pages in front and behind.
- *   It writes dst[i + c*rows] for 1 <= i <= rows-2 and 0 <= c < columns,
- *   and no other word: not the first and last row of the given columns
- *   (the grid's boundary, where held sweeps keep their bookkeeping), and
- *   nothing outside the given columns.
+ *   It writes dst[i + c*rows] for 1 <= i <= rows-2 and 0 <= c < columns.
+ *   Every other word of dst it leaves as it found it, bit for bit: the
+ *   first and last row of the given columns, the grid's boundary (a path
+ *   that sweeps several columns as one span overwrites those between them
+ *   meanwhile and puts them back), and every word outside the given
+ *   columns, where held sweeps keep their bookkeeping.
  *   Each word it writes gets relaxedNodeOf (node_update.h) of the src
  *   values around it, to the bit. */
 #ifndef DISTRELAX_COLUMN_KERNEL_H

@@ -11,6 +11,8 @@
 #ifndef DISTRELAX_COLUMN_VECTOR_H
 #define DISTRELAX_COLUMN_VECTOR_H
 
+#include <string.h>
+
 #include "column_kernel.h"
 
 namespace {
@@ -401,14 +403,25 @@ inline void canonicalizeNaNs(double *dst, int32_t first, int32_t last)
         dst[i] = canonical(dst[i]);
 }
 
-/* One interior column: rows 1 .. rows-2 of dst from src. */
+/* The sweep of a span is inlined wherever it is called. Left to the
+ * compiler, whether it was depended on how many callers it had, and a call
+ * per column made 64-row grids and thin volumes 5 to 15 per cent slower. */
+#if defined(__GNUC__)
+#define DISTRELAX_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define DISTRELAX_ALWAYS_INLINE inline
+#endif
+
+/* The interior of `columns` consecutive columns as one span, from row 1 of
+ * the first to row rows-2 of the last: one column, or several joined
+ * (relaxJoinedColumns), whose boundary rows in between it overwrites. */
 template <class V, bool volume>
-inline void relaxOneColumn(const double *src, double *dst, int32_t rows, int64_t page,
-                           const NodeParams *params)
+DISTRELAX_ALWAYS_INLINE void relaxSpan(const double *src, double *dst, int32_t rows,
+                                       int32_t columns, int64_t page, const NodeParams *params)
 {
-    const int32_t last = rows - 2;
+    const int32_t first = 1, last = rows * columns - 2;
     if (last < V::width) {
-        relaxColumnScalarOf<volume>(src, dst, rows, page, 1, last, params);
+        relaxColumnScalarOf<volume>(src, dst, rows, page, first, last, params);
         return;
     }
     /* A local copy: stores to dst cannot alias it, so its fields stay in
@@ -419,8 +432,10 @@ inline void relaxOneColumn(const double *src, double *dst, int32_t rows, int64_t
     typename VectorTests<V>::NanSeen nanSeen = VectorTests<V>::noNaNs();
     const R upperBound = V::set1(p->unitSignBound);
     const R lowerBound = V::sub(V::zero(), upperBound);
-    int32_t i = 1;
-    while (i + 2 * V::width - 1 <= last) {
+    /* The bounds are written as last - ..., never i + ...: a joined span
+     * may end near the largest int32_t. */
+    int32_t i = first;
+    while (i <= last - (2 * V::width - 1)) {
         if (pairBeyond<V, true>(src + i, upperBound))
             i = relaxRunBeyondBand<V, true, volume>(src, dst, rows, page, i, last, upperBound, p,
                                                     &nanSeen);
@@ -434,14 +449,83 @@ inline void relaxOneColumn(const double *src, double *dst, int32_t rows, int64_t
             i += 2 * V::width;
         }
     }
-    for (; i + V::width - 1 <= last; i += V::width)
+    for (; i <= last - (V::width - 1); i += V::width)
         nanSeen = relaxVector<V, volume>(src, dst, rows, page, i, p, nanSeen);
-    /* The tail: one more vector ending at the last interior row. It
-     * recomputes a few nodes from the same snapshot, to the same bits. */
+    /* The tail: one more vector ending at the last word. It recomputes a
+     * few nodes from the same snapshot, to the same bits. */
     if (i <= last)
         nanSeen = relaxVector<V, volume>(src, dst, rows, page, last - V::width + 1, p, nanSeen);
     if (VectorTests<V>::anyNaN(nanSeen))
-        canonicalizeNaNs(dst, 1, last);
+        canonicalizeNaNs(dst, first, last);
+}
+
+/* Whether a path sweeps consecutive columns as one span instead of one
+ * by one. A column's end costs a lone vector and a tail, so with wide
+ * vectors short columns are mostly ends (62 interior rows are 3 pairs, a
+ * vector and a tail of 8 lanes), and the shortest, with no room for a
+ * vector, go node by node. Joined, the boundary rows between the columns
+ * are swept with them, to no use, and put back. A path where it pays says
+ * so (column_avx512.cpp). */
+template <class V>
+struct JoinedColumns {
+    static const bool joined = false;
+};
+
+/* Columns joined into one span at most: the boundary words between them
+ * are kept on the stack meanwhile. */
+const int32_t maxJoinedColumns = 32;
+
+/* Whole words, bit for bit: a boundary value may be a signalling NaN,
+ * which a copy through a floating-point register might quieten. */
+inline void copyWord(double *to, const double *from) { memcpy(to, from, sizeof *to); }
+
+/* The last row of each of `columns` columns but the last and the first
+ * row of each but the first, to kept or back from it. */
+inline void keepColumnBreaks(const double *dst, int32_t rows, int32_t columns, double *kept)
+{
+    for (int32_t c = 1; c < columns; ++c) {
+        copyWord(&kept[2 * c - 2], dst + c * rows - 1);
+        copyWord(&kept[2 * c - 1], dst + c * rows);
+    }
+}
+
+inline void restoreColumnBreaks(double *dst, int32_t rows, int32_t columns, const double *kept)
+{
+    for (int32_t c = 1; c < columns; ++c) {
+        copyWord(dst + c * rows - 1, &kept[2 * c - 2]);
+        copyWord(dst + c * rows, &kept[2 * c - 1]);
+    }
+}
+
+/* The interior of `columns` consecutive columns, up to maxJoinedColumns
+ * of them as one span. The words the span overwrites in between are dst's
+ * own, put back as they were: the kernel leaves every word outside the
+ * interior of its columns as it found it (column_kernel.h). */
+template <class V, bool volume>
+inline void relaxJoinedColumns(const double *src, double *dst, int32_t rows, int32_t columns,
+                               int64_t page, const NodeParams *params)
+{
+    double kept[2 * (maxJoinedColumns - 1)];
+    for (int32_t c = 0; c < columns; c += maxJoinedColumns) {
+        const int32_t n = columns - c < maxJoinedColumns ? columns - c : maxJoinedColumns;
+        double *to = dst + (int64_t)c * rows;
+        keepColumnBreaks(to, rows, n, kept);
+        relaxSpan<V, volume>(src + (int64_t)c * rows, to, rows, n, page, params);
+        restoreColumnBreaks(to, rows, n, kept);
+    }
+}
+
+/* The interior of `columns` consecutive columns. */
+template <class V, bool volume>
+inline void relaxColumns(const double *src, double *dst, int32_t rows, int32_t columns,
+                         int64_t page, const NodeParams *params)
+{
+    if (JoinedColumns<V>::joined) {
+        relaxJoinedColumns<V, volume>(src, dst, rows, columns, page, params);
+    } else {
+        for (int32_t c = 0; c < columns; ++c, src += rows, dst += rows)
+            relaxSpan<V, volume>(src, dst, rows, 1, page, params);
+    }
 }
 
 /* A column kernel (column_kernel.h) over the vector interface V: the
@@ -450,13 +534,10 @@ template <class V>
 inline void relaxColumnRange(const double *src, double *dst, int32_t rows,
                              int32_t columns, int64_t page, const NodeParams *params)
 {
-    if (page == 0) {
-        for (int32_t c = 0; c < columns; ++c, src += rows, dst += rows)
-            relaxOneColumn<V, false>(src, dst, rows, 0, params);
-    } else {
-        for (int32_t c = 0; c < columns; ++c, src += rows, dst += rows)
-            relaxOneColumn<V, true>(src, dst, rows, page, params);
-    }
+    if (page == 0)
+        relaxColumns<V, false>(src, dst, rows, columns, 0, params);
+    else
+        relaxColumns<V, true>(src, dst, rows, columns, page, params);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 /* The column kernel's contract (column_kernel.h), on every code path: it
- * writes rows 1 .. rows-2 of the columns it is given and no other word,
- * and reads nothing beyond one neighbour column on either side. Held
- * sweeps keep their bookkeeping in the words it must leave alone. */
+ * writes rows 1 .. rows-2 of the columns it is given, leaves every other
+ * word as it was (a path that joins columns into one span puts back the
+ * boundary rows it swept over, canaries included), and reads nothing
+ * beyond one neighbour column on either side. Held sweeps keep their
+ * bookkeeping in the words it must leave alone. */
 #include <gtest/gtest.h>
 
 #include <math.h>
@@ -45,9 +47,10 @@ TEST_P(ColumnKernelContract, WritesOnlyTheInteriorOfItsColumns)
     /* Two guard columns on either side of the given ones: the neighbour
      * the kernel reads, and one beyond it that it must not read. */
     const int32_t guard = 2;
+    /* 37 columns: more than one span where a path joins them. */
     for (double eps : {0.0, 1.5, -0.7})
         for (int32_t rows : {3, 4, 5, 7, 9, 12, 17, 33})
-            for (int32_t columns : {1, 2, 3, 5}) {
+            for (int32_t columns : {1, 2, 3, 5, 37}) {
                 const int32_t total = columns + 2 * guard;
                 std::vector<double> grid = mixedGrid(random, rows, columns + 2);
                 std::vector<double> src((size_t)rows * total, canary());

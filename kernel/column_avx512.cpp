@@ -89,13 +89,13 @@ struct CentreInRegister<Avx512> {
     static const bool kept = true;
 };
 
-/* Columns joined into spans: grids of 64 rows 20 per cent faster, thin
- * volumes (5 rows) 5 times, 256x256 and the volumes 2 to 8 per cent, and
- * 128^3 within 2 per cent either way (docs/performance.md). With four
- * lanes (AVX2) the ends cost less, and joining gained nothing. */
+/* Columns of up to 65 rows joined into spans: 64-row grids 1.2 to 1.4
+ * times faster, 64^3 5 per cent, volumes of fewer than 10 rows 3 to 5
+ * times. Longer columns gain little or nothing either way, and 1024-row
+ * grids and 128^3 lost 2 to 4 per cent (docs/performance.md). */
 template <>
 struct JoinedColumns<Avx512> {
-    static const bool joined = true;
+    static const int32_t belowRows = 64;
 };
 
 /* max(0, x) and min(0, x) by vfixupimmpd, which issues on the multipliers

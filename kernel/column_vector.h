@@ -15,6 +15,17 @@
 
 #include "column_kernel.h"
 
+/* The sweep of a span, and of a vector on its own, is inlined wherever
+ * it is called. Left to the compiler, what it inlined turned on how many
+ * callers each had: a call per column or per vector at the band made
+ * columns of 64 rows 5 to 15 per cent slower, and volumes of 128 rows 3
+ * (docs/performance.md). */
+#if defined(__GNUC__)
+#define DISTRELAX_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define DISTRELAX_ALWAYS_INLINE inline
+#endif
+
 namespace {
 
 /* The tests a column makes of whole vectors, and the record it keeps of
@@ -286,10 +297,9 @@ inline typename V::Reg relaxBeyondBand(const double *at, int32_t rows, int64_t p
 /* Stores the new values of rows i .. i+width-1 and returns nanSeen with
  * them noted. */
 template <class V, bool volume>
-inline typename VectorTests<V>::NanSeen relaxVector(const double *src, double *dst,
-                                                    int32_t rows, int64_t page, int32_t i,
-                                                    const NodeParams *p,
-                                                    typename VectorTests<V>::NanSeen nanSeen)
+DISTRELAX_ALWAYS_INLINE typename VectorTests<V>::NanSeen
+relaxVector(const double *src, double *dst, int32_t rows, int64_t page, int32_t i,
+            const NodeParams *p, typename VectorTests<V>::NanSeen nanSeen)
 {
     typedef typename V::Reg R;
     const double *at = src + i;
@@ -403,15 +413,6 @@ inline void canonicalizeNaNs(double *dst, int32_t first, int32_t last)
         dst[i] = canonical(dst[i]);
 }
 
-/* The sweep of a span is inlined wherever it is called. Left to the
- * compiler, whether it was depended on how many callers it had, and a call
- * per column made 64-row grids and thin volumes 5 to 15 per cent slower. */
-#if defined(__GNUC__)
-#define DISTRELAX_ALWAYS_INLINE inline __attribute__((always_inline))
-#else
-#define DISTRELAX_ALWAYS_INLINE inline
-#endif
-
 /* The interior of `columns` consecutive columns as one span, from row 1 of
  * the first to row rows-2 of the last: one column, or several joined
  * (relaxJoinedColumns), whose boundary rows in between it overwrites. */
@@ -459,16 +460,17 @@ DISTRELAX_ALWAYS_INLINE void relaxSpan(const double *src, double *dst, int32_t r
         canonicalizeNaNs(dst, first, last);
 }
 
-/* Whether a path sweeps consecutive columns as one span instead of one
- * by one. A column's end costs a lone vector and a tail, so with wide
- * vectors short columns are mostly ends (62 interior rows are 3 pairs, a
- * vector and a tail of 8 lanes), and the shortest, with no room for a
- * vector, go node by node. Joined, the boundary rows between the columns
- * are swept with them, to no use, and put back. A path where it pays says
- * so (column_avx512.cpp). */
+/* Columns of fewer interior rows than belowRows are swept several as one
+ * span instead of one by one (0: never). A column's end costs a lone
+ * vector and a tail, so with wide vectors short columns are mostly ends
+ * (62 interior rows are 3 pairs, a vector and a tail of 8 lanes), and the
+ * shortest, with no room for a vector, go node by node. Joined, the
+ * boundary rows between the columns are swept with them, to no use, and
+ * put back. A path where it pays says below what length
+ * (column_avx512.cpp). */
 template <class V>
 struct JoinedColumns {
-    static const bool joined = false;
+    static const int32_t belowRows = 0;
 };
 
 /* Columns joined into one span at most: the boundary words between them
@@ -520,7 +522,7 @@ template <class V, bool volume>
 inline void relaxColumns(const double *src, double *dst, int32_t rows, int32_t columns,
                          int64_t page, const NodeParams *params)
 {
-    if (JoinedColumns<V>::joined) {
+    if (JoinedColumns<V>::belowRows > 0 && rows - 2 < JoinedColumns<V>::belowRows) {
         relaxJoinedColumns<V, volume>(src, dst, rows, columns, page, params);
     } else {
         for (int32_t c = 0; c < columns; ++c, src += rows, dst += rows)

@@ -90,7 +90,7 @@ struct CentreInRegister<Avx512> {
 };
 
 /* Columns of up to 65 rows joined into spans: 64-row grids 1.2 to 1.4
- * times faster, 64^3 5 per cent, volumes of fewer than 10 rows 3 to 5
+ * times faster, 64^3 5 per cent, volumes of fewer than 10 rows 3 to 6
  * times. Longer columns gain little or nothing either way, and 1024-row
  * grids and 128^3 lost 2 to 4 per cent (docs/performance.md). */
 template <>

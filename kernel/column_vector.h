@@ -467,7 +467,7 @@ DISTRELAX_ALWAYS_INLINE void relaxSpan(const double *src, double *dst, int32_t r
  * shortest, with no room for a vector, go node by node. Joined, the
  * boundary rows between the columns are swept with them, to no use, and
  * put back. A path where it pays says below what length
- * (column_avx512.cpp). */
+ * (column_avx2.cpp, column_avx512.cpp). */
 template <class V>
 struct JoinedColumns {
     static const int32_t belowRows = 0;

@@ -18,7 +18,7 @@
 /* The sweep of a span, and of a vector on its own, is inlined wherever
  * it is called. Left to the compiler, what it inlined turned on how many
  * callers each had: a call per column or per vector at the band made
- * columns of 64 rows 5 to 15 per cent slower, and volumes of 128 rows 3
+ * 64-row grids and thin volumes 5 to 15 per cent slower, and 128^3 3
  * (docs/performance.md). */
 #if defined(__GNUC__)
 #define DISTRELAX_ALWAYS_INLINE inline __attribute__((always_inline))
@@ -433,8 +433,8 @@ DISTRELAX_ALWAYS_INLINE void relaxSpan(const double *src, double *dst, int32_t r
     typename VectorTests<V>::NanSeen nanSeen = VectorTests<V>::noNaNs();
     const R upperBound = V::set1(p->unitSignBound);
     const R lowerBound = V::sub(V::zero(), upperBound);
-    /* The bounds are written as last - ..., never i + ...: a joined span
-     * may end near the largest int32_t. */
+    /* The bounds are written as last - ..., never i + ..., which cannot
+     * overflow whatever the span's length. */
     int32_t i = first;
     while (i <= last - (2 * V::width - 1)) {
         if (pairBeyond<V, true>(src + i, upperBound))

@@ -13,9 +13,9 @@
  *   It writes dst[i + c*rows] for 1 <= i <= rows-2 and 0 <= c < columns.
  *   Every other word of dst it leaves as it found it, bit for bit: the
  *   first and last row of the given columns, the grid's boundary (a path
- *   that sweeps several columns as one span overwrites those between them
- *   meanwhile and puts them back), and every word outside the given
- *   columns, where held sweeps keep their bookkeeping.
+ *   that sweeps several columns as one span reads those between them,
+ *   overwrites them meanwhile and puts them back), and every word outside
+ *   the given columns, where held sweeps keep their bookkeeping.
  *   Each word it writes gets relaxedNodeOf (node_update.h) of the src
  *   values around it, to the bit. */
 #ifndef DISTRELAX_COLUMN_KERNEL_H

@@ -9,8 +9,9 @@ namespace {
 const int32_t pipelineNodesPerCall = 256;
 /* Held nodes in blocks: few enough columns that the lines one pass down
  * the rows touches (a line per column in each buffer) stay in the
- * first-level cache, and enough to amortise visiting every row. */
-const int32_t heldBlockColumns = 8;
+ * first-level cache, and enough to amortise visiting every row: 16
+ * measured the fastest of 8 to 32 (docs/performance.md). */
+const int32_t heldBlockColumns = 16;
 
 int64_t bothBuffersBytes(int32_t rows, int32_t cols)
 {

@@ -435,19 +435,20 @@ void expectHeldBlockShapesMatch(const std::vector<HeldBlockShape> &shapes, Cache
 }
 
 /* With the budgets relaxGrid uses: every grid is too large to be swept
- * whole; the interior widths leave last blocks of 7, 4, 3, 1, 6 and 5
- * columns. */
+ * whole; the interior widths make two to four blocks and leave last
+ * blocks of 7, 4, 3, 1, 6, 5 and all 16 columns. */
 TEST_P(EveryPath, HeldListsOverManyColumnBlocksMatchTranscription)
 {
-    expectHeldBlockShapesMatch({{5000, 9, 3, 7}, {2500, 14, 4, 4}, {17000, 5, 2, 3}, {3000, 11, 1, 1},
-                                {1000, 40, 2, 6}, {1200, 31, 3, 5}},
+    expectHeldBlockShapesMatch({{5000, 25, 3, 7}, {2500, 38, 4, 4}, {17000, 21, 2, 3},
+                                {3000, 35, 1, 1}, {1000, 56, 2, 6}, {1200, 39, 3, 5},
+                                {1100, 34, 2, 16}},
                                defaultCacheBudgets());
 }
 
 TEST_P(EveryPath, HeldListsOnSmallGridsBlockedBySmallBudgetsMatchTranscription)
 {
-    expectHeldBlockShapesMatch({{60, 9, 3, 7}, {40, 14, 4, 4}, {200, 5, 2, 3}, {50, 11, 1, 1},
-                                {30, 40, 2, 6}, {25, 31, 3, 5}},
+    expectHeldBlockShapesMatch({{60, 25, 3, 7}, {40, 38, 4, 4}, {200, 21, 2, 3}, {50, 35, 1, 1},
+                                {30, 56, 2, 6}, {25, 39, 3, 5}, {22, 34, 2, 16}},
                                smallBudgets());
 }
 

@@ -361,9 +361,10 @@ TEST_P(EveryPathOnVolumes, SpecialValuesMatchTranscription)
 }
 
 /* Held lists in and out of sweep order, over a page at a time swept whole
- * and, with small budgets, in blocks of columns with a last block of every
- * width, each restore one iteration at a time and pipelined over the
- * pages, in one pass and in several; rows and pages with no entries. */
+ * and, with small budgets, in blocks of columns (one block, and up to
+ * three with last blocks of 3, 1 and 6 columns), each restore one
+ * iteration at a time and pipelined over the pages, in one pass and in
+ * several; rows and pages with no entries. */
 TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
 {
     struct Schedule {
@@ -384,7 +385,7 @@ TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
     }
     bool severalPasses = false;
     struct Shape { int32_t rows, cols, pages; };
-    const Shape shapes[] = {{9, 9, 7}, {20, 14, 5}, {31, 11, 4}, {40, 40, 6}, {17, 5, 9}};
+    const Shape shapes[] = {{9, 9, 7}, {20, 21, 5}, {31, 35, 4}, {40, 40, 6}, {17, 5, 9}};
     CaseRandom random(1618);
     for (const Shape &s : shapes)
         for (int kind = 0; kind < 3; ++kind) {

@@ -283,3 +283,128 @@ void relaxHeld(BufferPair buffers, int32_t iterations, int32_t depth, int32_t bl
         runHeldPass(pair, run, blockColumns, held, sweep);
     });
 }
+
+namespace {
+
+/* Held volumes in slabs of columns, in a free volume's order
+ * (visitVolumeSlabs): each iteration's window of columns on a page has its
+ * held nodes put back as soon as it is swept.
+ *
+ * The bookkeeping is one word per interior row of every interior page:
+ * the row's next entry for the pass's last iteration, and one past the
+ * row's last entry. The iterations ahead of the last one skip the few
+ * entries between, since their windows start at most depth-1 columns
+ * further right. The words live in a boundary column of the buffer the
+ * pass writes first, taken while no sweep reads it: the last column while
+ * the pass's first slab is swept (at least two slabs), the first column
+ * after it (a depth of at most the slab's width keeps every later slab
+ * off column 1). The other buffer holds the same boundary values, which
+ * put each column back bit for bit. */
+double *slabRowWord(double *buffer, const ColumnSweep &sweep, int32_t k, int32_t column, int32_t i)
+{
+    return buffer + pageOffset(sweep, k) + (int64_t)column * sweep.rows + i;
+}
+
+void copyWord(double *to, const double *from) { memcpy(to, from, sizeof *to); }
+
+/* Every row's entries, for the pass's start, into `column`. */
+void indexSlabRows(double *buffer, const ColumnSweep &sweep, MatchedHeld held, int32_t column)
+{
+    for (int32_t k = firstPage(sweep); k <= lastPage(sweep); ++k)
+        for (int32_t i = 1; i <= sweep.rows - 2; ++i)
+            storeSlot(slabRowWord(buffer, sweep, k, column, i), SlotPair{0, 0});
+    /* matchHeld checked that the volume fits in 32 bits. */
+    const int32_t pageSize = sweep.rows * sweep.cols;
+    for (int32_t n = 0; n < held.count;) {
+        const int32_t at = matchedPosition(held.entries, n);
+        const int32_t k = at / pageSize, i = at % pageSize % sweep.rows;
+        int32_t m = n + 1;
+        for (; m < held.count; ++m) {
+            const int32_t next = matchedPosition(held.entries, m);
+            if (next / pageSize != k || next % pageSize % sweep.rows != i)
+                break;
+        }
+        storeSlot(slabRowWord(buffer, sweep, k, column, i), SlotPair{n, m});
+        n = m;
+    }
+}
+
+/* Puts back the held nodes of columns from .. to-1 of page k, just swept
+ * into now.write; `last`: the pass's last iteration, which moves the
+ * rows' words on. */
+void restoreSlabWindow(const ColumnSweep &sweep, BufferPair now, double *words, int32_t column,
+                       int32_t k, int32_t from, int32_t to, bool last, const double *entries)
+{
+    const int64_t offset = pageOffset(sweep, k);
+    for (int32_t i = 1; i <= sweep.rows - 2; ++i) {
+        double *word = slabRowWord(words, sweep, k, column, i);
+        const SlotPair row = loadSlot(word);
+        if (row.first == row.second)
+            continue;
+        const int64_t begin = offset + i + (int64_t)from * sweep.rows;
+        const int64_t limit = offset + i + (int64_t)to * sweep.rows;
+        int32_t n = row.first;
+        while (n < row.second && matchedPosition(entries, n) < begin)
+            ++n;
+        for (; n < row.second; ++n) {
+            const int32_t at = matchedPosition(entries, n);
+            if (at >= limit)
+                break;
+            now.write[at] = now.read[at];
+        }
+        if (last)
+            storeSlot(word, SlotPair{n, row.second});
+    }
+}
+
+/* The words from column `from` to column `to`, and column `from` back
+ * from the other buffer; `from` < 0 puts column `to` back alone. */
+void moveSlabRowWords(double *words, const double *other, const ColumnSweep &sweep, int32_t from,
+                      int32_t to)
+{
+    for (int32_t k = firstPage(sweep); k <= lastPage(sweep); ++k)
+        for (int32_t i = 1; i <= sweep.rows - 2; ++i) {
+            const int64_t at = slabRowWord(words, sweep, k, to, i) - words;
+            if (from < 0) {
+                copyWord(words + at, other + at);
+                continue;
+            }
+            const int64_t away = slabRowWord(words, sweep, k, from, i) - words;
+            copyWord(words + at, words + away);
+            copyWord(words + away, other + away);
+        }
+}
+
+/* `run` iterations from pair.read in one pass over the slabs. */
+void runHeldSlabPass(BufferPair pair, int32_t run, int32_t slab, MatchedHeld held,
+                     const ColumnSweep &sweep)
+{
+    double *words = pair.write;
+    const double *other = pair.read;
+    int32_t column = sweep.cols - 1;
+    indexSlabRows(words, sweep, held, column);
+    visitVolumeSlabs(
+        sweep, run, slab,
+        [&](int32_t s, int32_t k, int32_t from, int32_t to) {
+            const BufferPair now = afterSteps(pair, s);
+            sweepColumns(sweep, now, k, from, to - from);
+            restoreSlabWindow(sweep, now, words, column, k, from, to, s == run - 1, held.entries);
+        },
+        [&](int32_t j0) {
+            if (j0 == 1) {
+                moveSlabRowWords(words, other, sweep, sweep.cols - 1, 0);
+                column = 0;
+            }
+        });
+    moveSlabRowWords(words, other, sweep, -1, 0);
+}
+
+} // namespace
+
+void relaxHeldInSlabs(BufferPair buffers, int32_t iterations, int32_t depth, int32_t slab,
+                      MatchedHeld held, const ColumnSweep &sweep)
+{
+    runInPasses(buffers, iterations, depth, [&](BufferPair pair, int32_t run) {
+        runHeldSlabPass(pair, run, slab, held, sweep);
+    });
+}

@@ -45,22 +45,16 @@ void runPass(BufferPair buffers, int32_t depth, int32_t chunk, const ColumnSweep
  * slab's iterations then read, at the slab's left edge, values the
  * previous slab's iteration s-1 made and its iteration s+1 has not yet
  * overwritten, and leave, at the right edge, the values of iteration s-2
- * the next slab's iteration s-1 still reads. The result lands in
- * afterSteps(buffers, depth).read. */
+ * the next slab's iteration s-1 still reads (the order is
+ * visitVolumeSlabs'). The result lands in afterSteps(buffers, depth).read. */
 void runVolumePass(BufferPair buffers, int32_t depth, int32_t slab, const ColumnSweep &sweep)
 {
-    const int32_t first = firstPage(sweep), count = lastPage(sweep) - first + 1;
-    const int32_t end = sweep.cols - 1;
-    const int32_t skew = slab >= end - 1 ? 0 : 1;
-    /* Until the last iteration's columns reach the last interior one. */
-    for (int32_t j0 = 1; j0 - skew * (depth - 1) < end; j0 += slab) {
-        visitPipelined(count, depth, 1, [&](int32_t s, int32_t q) {
-            const int32_t from = j0 - skew * s < 1 ? 1 : j0 - skew * s;
-            const int32_t to = j0 + slab - skew * s < end ? j0 + slab - skew * s : end;
-            if (from < to)
-                sweepColumns(sweep, afterSteps(buffers, s), first + q, from, to - from);
-        });
-    }
+    visitVolumeSlabs(
+        sweep, depth, slab,
+        [&](int32_t s, int32_t k, int32_t from, int32_t to) {
+            sweepColumns(sweep, afterSteps(buffers, s), k, from, to - from);
+        },
+        [](int32_t) {});
 }
 
 /* Passes of up to plan.depth iterations each, from buffers.read. */
@@ -115,6 +109,9 @@ void relaxGridWithBudgets(GridView grid, SweepSettings settings, HeldNodeList he
     if (call.sweep.kind == sweepHeldWhole || call.sweep.kind == sweepHeldBlocks)
         relaxHeld(buffers, settings.iterations, call.sweep.depth, call.sweep.blockColumns,
                   call.held, sweep);
+    else if (call.sweep.kind == sweepHeldSlabs)
+        relaxHeldInSlabs(buffers, settings.iterations, call.sweep.depth, call.sweep.chunk,
+                         call.held, sweep);
     else
         sweepInPasses(buffers, settings.iterations, call.sweep, sweep);
 }

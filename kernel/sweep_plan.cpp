@@ -13,6 +13,11 @@ const int32_t pipelineNodesPerCall = 256;
  * measured the fastest of 8 to 32 (docs/performance.md). */
 const int32_t heldBlockColumns = 16;
 
+/* Held volumes whose pages would run fewer iterations deep than this are
+ * swept in slabs of columns instead: pages of 512x512 run two deep
+ * (docs/performance.md). */
+const int32_t heldSlabsBelowDepth = 3;
+
 int64_t bothBuffersBytes(int32_t rows, int32_t cols)
 {
     return (int64_t)rows * cols * 2 * (int64_t)sizeof(double);
@@ -113,6 +118,31 @@ int32_t heldVolumeDepth(int32_t rows, int32_t cols, int32_t pages, int32_t itera
     return clampedDepth(budgets.heldVolumePipelineBytes / pageBytes - 2, iterations);
 }
 
+/* Whether a held volume's pages are too large to run several deep: the
+ * volume beyond a core's second-level cache, and fewer than
+ * heldSlabsBelowDepth iterations' pages within the held budget. */
+bool heldPagesRunShallow(int32_t rows, int32_t cols, int32_t pages, const CacheBudgets &budgets)
+{
+    const int64_t pageBytes = bothBuffersBytes(rows, cols);
+    return pageBytes * pages > budgets.pipelineBytes
+           && budgets.heldVolumePipelineBytes / pageBytes - 2 < heldSlabsBelowDepth;
+}
+
+/* The depth of a held volume's pass over slabs of `slab` columns: as
+ * many iterations as the free pipeline's budget keeps in flight
+ * (volumeSlabColumns), at most `slab` of them, so that only the first
+ * slab of a pass reaches the first column; 0 if fewer than two fit. */
+int32_t heldSlabDepth(int32_t rows, int32_t cols, int32_t pages, int32_t slab,
+                      int32_t iterations, const CacheBudgets &budgets)
+{
+    int32_t depth = 0;
+    const int32_t most = clampedDepth(slab < maxPipelineDepth ? slab : maxPipelineDepth, iterations);
+    for (int32_t d = 2; d <= most; ++d)
+        if (volumeSlabColumns(rows, cols, pages, d, budgets.volumePipelineBytes) >= slab)
+            depth = d;
+    return depth;
+}
+
 } // namespace
 
 bool hasInterior(int32_t rows, int32_t cols, int32_t pages)
@@ -162,6 +192,19 @@ SweepPlan planSweep(int32_t rows, int32_t cols, int32_t pages, int32_t iteration
          * columns a pipeline would take apart. */
         if (pages > 1)
             plan.depth = heldVolumeDepth(rows, cols, pages, iterations, budgets);
+        /* Pages too large to run several deep: slabs of columns, at least
+         * two of them, as the free pipeline's. */
+        if (pages > 1 && plan.kind == sweepHeldBlocks && cols - 2 > heldBlockColumns
+            && heldPagesRunShallow(rows, cols, pages, budgets)) {
+            const int32_t depth =
+                heldSlabDepth(rows, cols, pages, heldBlockColumns, iterations, budgets);
+            if (depth > 0) {
+                plan.kind = sweepHeldSlabs;
+                plan.depth = depth;
+                plan.chunk = heldBlockColumns;
+                plan.blockColumns = 0;
+            }
+        }
         return plan;
     }
     if (pages > 1) {

@@ -24,7 +24,12 @@ enum SweepKind {
     sweepHeldWhole,
     /* Held nodes: the same, each page `blockColumns` columns at a time,
      * each block's held nodes put back while it is in cache. */
-    sweepHeldBlocks
+    sweepHeldBlocks,
+    /* Held nodes in a volume whose pages are too large to run several
+     * deep: up to `depth` iterations in one pass over the pages for each
+     * slab of `chunk` columns, as sweepPipelined, each window of columns'
+     * held nodes put back as soon as it is swept (held_nodes.h). */
+    sweepHeldSlabs
 };
 
 /* The most iterations a pass runs: its runners keep a few integers per
@@ -33,10 +38,11 @@ const int32_t maxPipelineDepth = 16;
 
 struct SweepPlan {
     SweepKind kind;
-    int32_t depth;        /* iterations per pass: 1 but for sweepPipelined
-                             and a volume's held sweeps */
+    int32_t depth;        /* iterations per pass: 1 but for sweepPipelined,
+                             sweepHeldSlabs and a volume's held sweeps */
     int32_t chunk;        /* columns per kernel call of a pipelined pass: in a
-                             volume, the width of a slab */
+                             volume, the width of a slab (sweepPipelined,
+                             sweepHeldSlabs) */
     int32_t blockColumns; /* columns per block of sweepHeldBlocks, else 0 */
 };
 

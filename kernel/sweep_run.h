@@ -7,8 +7,9 @@
  *              constants: everything a runner needs to sweep columns.
  *              A 2-D grid is one page (page 0, pageStride 0); a volume's
  *              interior pages are 1 .. pages-2, pageStride apart.
- * visitPipelined, runInPasses
- *              the order of a pipelined pass, and the passes of a call. */
+ * visitPipelined, visitVolumeSlabs, runInPasses
+ *              the order of a pipelined pass, of a volume's pass over
+ *              slabs of columns, and the passes of a call. */
 #ifndef DISTRELAX_SWEEP_RUN_H
 #define DISTRELAX_SWEEP_RUN_H
 
@@ -101,6 +102,31 @@ inline void visitPipelined(int32_t count, int32_t depth, int32_t lag, Visit visi
             if (q < count)
                 visit(s, q);
         }
+    }
+}
+
+/* The order of a volume's pipelined pass over slabs of `slab` columns:
+ * for each slab, one pass over the pages, iteration s a page behind
+ * iteration s-1 and, with several slabs, a column to its left
+ * (relax_grid.cpp says why that order is safe). window(s, k, from, to)
+ * sweeps iteration s's columns from .. to-1 of page k; slabDone(j0) runs
+ * after every iteration is done with the slab starting at column j0. */
+template <class Window, class SlabDone>
+inline void visitVolumeSlabs(const ColumnSweep &sweep, int32_t depth, int32_t slab, Window window,
+                             SlabDone slabDone)
+{
+    const int32_t first = firstPage(sweep), count = lastPage(sweep) - first + 1;
+    const int32_t end = sweep.cols - 1;
+    const int32_t skew = slab >= end - 1 ? 0 : 1;
+    /* Until the last iteration's columns reach the last interior one. */
+    for (int32_t j0 = 1; j0 - skew * (depth - 1) < end; j0 += slab) {
+        visitPipelined(count, depth, 1, [&](int32_t s, int32_t q) {
+            const int32_t from = j0 - skew * s < 1 ? 1 : j0 - skew * s;
+            const int32_t to = j0 + slab - skew * s < end ? j0 + slab - skew * s : end;
+            if (from < to)
+                window(s, first + q, from, to);
+        });
+        slabDone(j0);
     }
 }
 

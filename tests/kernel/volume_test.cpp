@@ -360,6 +360,29 @@ TEST_P(EveryPathOnVolumes, SpecialValuesMatchTranscription)
         }
 }
 
+/* A held list of about one interior node in `oneIn`, in sweep order, with
+ * no entries on page 2 nor in rows i % rowCycle == emptyRow. Kind 1: an
+ * entry out of order two thirds in cuts it short; kind 2: column order, as
+ * find gives it, mostly blocked. */
+std::vector<double> scatteredHeldList(const VolumeCase &v, CaseRandom &random, int32_t oneIn,
+                                      int32_t rowCycle, int32_t emptyRow, int kind)
+{
+    std::vector<double> held;
+    for (int32_t k = 1; k < v.pages - 1; ++k) {
+        if (k == 2)
+            continue;
+        for (int32_t i = 1; i < v.rows - 1; ++i)
+            for (int32_t j = 1; j < v.cols - 1; ++j)
+                if (random.below(oneIn) == 0 && i % rowCycle != emptyRow)
+                    held.push_back(i + (double)j * v.rows + (double)k * v.rows * v.cols + 1);
+    }
+    if (kind == 1 && held.size() > 3)
+        held.insert(held.begin() + (int64_t)held.size() * 2 / 3, held[1]);
+    if (kind == 2)
+        std::sort(held.begin(), held.end());
+    return held;
+}
+
 /* Held lists in and out of sweep order, over a page at a time swept whole
  * and, with small budgets, in blocks of columns (one block, and up to
  * three with last blocks of 3, 1 and 6 columns), each restore one
@@ -394,20 +417,7 @@ TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
             v.cols = s.cols;
             v.pages = s.pages;
             v.values = distortedSphere(s.rows, s.cols, s.pages, 1.7);
-            for (int32_t k = 1; k < s.pages - 1; ++k) {
-                if (k == 2)
-                    continue; /* a page with no entries */
-                for (int32_t i = 1; i < s.rows - 1; ++i)
-                    for (int32_t j = 1; j < s.cols - 1; ++j)
-                        if (random.below(7) == 0 && i % 5 != 3)
-                            v.held.push_back(i + (double)j * s.rows + (double)k * s.rows * s.cols + 1);
-            }
-            if (kind == 1 && v.held.size() > 3)
-                /* An entry out of order cuts the list short. */
-                v.held.insert(v.held.begin() + (int64_t)v.held.size() * 2 / 3, v.held[1]);
-            if (kind == 2)
-                /* Column order, as find gives it: mostly blocked. */
-                std::sort(v.held.begin(), v.held.end());
+            v.held = scatteredHeldList(v, random, 7, 5, 3, kind);
             v.count = 5;
             v.timeStep = 0.45;
             v.bandWidth = 1.5;
@@ -431,6 +441,62 @@ TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
             }
         }
     EXPECT_TRUE(severalPasses) << "no pipelined held volume needs more than one pass";
+}
+
+/* Held volumes whose pages are too large to run several deep, swept in
+ * slabs of columns: two slabs and more, one pass and several (a last pass
+ * of one iteration among them), columns short enough to be joined and
+ * longer ones, lists in and out of sweep order and in column order, rows
+ * and a page with no entries. The bookkeeping borrows a boundary column,
+ * so the first and last columns hold NaNs with payloads, a signalling
+ * NaN, -0 and infinities, which must come back bit for bit. */
+TEST_P(EveryPathOnVolumes, HeldListsInSlabsMatchTranscription)
+{
+    struct Shape { int32_t rows, cols, pages; };
+    const Shape shapes[] = {{20, 21, 5}, {31, 35, 4}, {40, 40, 6}, {12, 60, 5}, {7, 70, 9},
+                            {70, 19, 5}};
+    const double edges[] = {fromBits(0x7FF0000000000001ull), fromBits(0xFFF8000000000123ull), -0.0,
+                            INFINITY, -INFINITY};
+    CaseRandom random(2357);
+    bool severalPasses = false, onePass = false;
+    for (const Shape &s : shapes)
+        for (int kind = 0; kind < 3; ++kind)
+            for (bool deep : {true, false}) {
+                VolumeCase v;
+                v.rows = s.rows;
+                v.cols = s.cols;
+                v.pages = s.pages;
+                v.values = distortedSphere(s.rows, s.cols, s.pages, 1.7);
+                const int64_t page = (int64_t)s.rows * s.cols;
+                for (int32_t k = 0; k < s.pages; ++k)
+                    for (int32_t i = 0; i < s.rows; i += 3) {
+                        v.values[k * page + i] = edges[random.below(5)];
+                        v.values[k * page + (int64_t)(s.cols - 1) * s.rows + i] = edges[random.below(5)];
+                    }
+                v.held = scatteredHeldList(v, random, 5, 4, 1, kind);
+                v.count = deep ? 6 : 7;
+                v.timeStep = 0.45;
+                v.bandWidth = 1.5;
+                /* Pages that run no deeper than one iteration, within a
+                 * slab budget of every iteration (deep) or of two. */
+                CacheBudgets budgets = defaultCacheBudgets();
+                budgets.heldWholeBytes = 1024;
+                budgets.pipelineBytes = 1024;
+                budgets.heldVolumePipelineBytes = 0;
+                const SweepPlan wide = planOf(v, budgets);
+                budgets.volumePipelineBytes =
+                    deep ? (int64_t)1 << 40
+                         : (int64_t)(wide.chunk + 3) * std::min(4, s.pages) * s.rows * 16;
+                const SweepPlan plan = planOf(v, budgets);
+                v.name = "held in slabs, list kind " + std::to_string(kind) + (deep ? ", deep" : "");
+                EXPECT_EQ(plan.kind, sweepHeldSlabs) << v.name;
+                EXPECT_LT(plan.chunk, s.cols - 2) << v.name;
+                EXPECT_EQ(plan.depth, deep ? v.count : 2) << v.name;
+                onePass |= plan.depth == v.count;
+                severalPasses |= plan.depth < v.count;
+                expectMatchesTranscription(v, budgets);
+            }
+    EXPECT_TRUE(onePass && severalPasses) << "the shapes no longer reach both kinds of pass";
 }
 
 DISTRELAX_ON_EVERY_PATH(EveryPathOnVolumes);

@@ -11,9 +11,8 @@
 #ifndef DISTRELAX_COLUMN_VECTOR_H
 #define DISTRELAX_COLUMN_VECTOR_H
 
-#include <string.h>
-
 #include "column_kernel.h"
+#include "snapshot.h"
 
 /* The sweep of a span, and of a vector on its own, is inlined wherever
  * it is called. Left to the compiler, what it inlined turned on how many
@@ -476,10 +475,6 @@ struct JoinedColumns {
 /* Columns joined into one span at most: the boundary words between them
  * are kept on the stack meanwhile. */
 const int32_t maxJoinedColumns = 32;
-
-/* Whole words, bit for bit: a boundary value may be a signalling NaN,
- * which a copy through a floating-point register might quieten. */
-inline void copyWord(double *to, const double *from) { memcpy(to, from, sizeof *to); }
 
 /* The last row of each of `columns` columns but the last and the first
  * row of each but the first, to kept or back from it. */

@@ -4,6 +4,7 @@
  * given back the value they had, from the buffer the sweep read. */
 #include "held_nodes.h"
 
+#include "snapshot.h"
 #include "sweep_plan.h"
 
 #include <string.h>
@@ -300,32 +301,33 @@ namespace {
  * after it (a depth of at most the slab's width keeps every later slab
  * off column 1). The other buffer holds the same boundary values, which
  * put each column back bit for bit. */
-double *slabRowWord(double *buffer, const ColumnSweep &sweep, int32_t k, int32_t column, int32_t i)
+/* Where row i's word of page k lies in `column`. */
+int64_t slabRowWord(const ColumnSweep &sweep, int32_t k, int32_t column, int32_t i)
 {
-    return buffer + pageOffset(sweep, k) + (int64_t)column * sweep.rows + i;
+    return pageOffset(sweep, k) + (int64_t)column * sweep.rows + i;
 }
 
-void copyWord(double *to, const double *from) { memcpy(to, from, sizeof *to); }
-
-/* Every row's entries, for the pass's start, into `column`. */
+/* Every row's entries, for the pass's start, into `column`. The entries
+ * of one row of one page follow each other in the list. */
 void indexSlabRows(double *buffer, const ColumnSweep &sweep, MatchedHeld held, int32_t column)
 {
     for (int32_t k = firstPage(sweep); k <= lastPage(sweep); ++k)
         for (int32_t i = 1; i <= sweep.rows - 2; ++i)
-            storeSlot(slabRowWord(buffer, sweep, k, column, i), SlotPair{0, 0});
+            storeSlot(buffer + slabRowWord(sweep, k, column, i), SlotPair{0, 0});
     /* matchHeld checked that the volume fits in 32 bits. */
     const int32_t pageSize = sweep.rows * sweep.cols;
-    for (int32_t n = 0; n < held.count;) {
-        const int32_t at = matchedPosition(held.entries, n);
-        const int32_t k = at / pageSize, i = at % pageSize % sweep.rows;
-        int32_t m = n + 1;
-        for (; m < held.count; ++m) {
-            const int32_t next = matchedPosition(held.entries, m);
-            if (next / pageSize != k || next % pageSize % sweep.rows != i)
-                break;
-        }
-        storeSlot(slabRowWord(buffer, sweep, k, column, i), SlotPair{n, m});
-        n = m;
+    int32_t rowFirst = 0, previousPage = -1, previousRow = -1;
+    for (int32_t n = 0; n <= held.count; ++n) {
+        const int32_t at = n < held.count ? matchedPosition(held.entries, n) : -1;
+        const int32_t k = at < 0 ? -1 : at / pageSize, i = at < 0 ? -1 : at % sweep.rows;
+        if (k == previousPage && i == previousRow)
+            continue;
+        if (previousRow >= 0)
+            storeSlot(buffer + slabRowWord(sweep, previousPage, column, previousRow),
+                      SlotPair{rowFirst, n});
+        rowFirst = n;
+        previousPage = k;
+        previousRow = i;
     }
 }
 
@@ -337,7 +339,7 @@ void restoreSlabWindow(const ColumnSweep &sweep, BufferPair now, double *words, 
 {
     const int64_t offset = pageOffset(sweep, k);
     for (int32_t i = 1; i <= sweep.rows - 2; ++i) {
-        double *word = slabRowWord(words, sweep, k, column, i);
+        double *word = words + slabRowWord(sweep, k, column, i);
         const SlotPair row = loadSlot(word);
         if (row.first == row.second)
             continue;
@@ -357,22 +359,15 @@ void restoreSlabWindow(const ColumnSweep &sweep, BufferPair now, double *words, 
     }
 }
 
-/* The words from column `from` to column `to`, and column `from` back
- * from the other buffer; `from` < 0 puts column `to` back alone. */
-void moveSlabRowWords(double *words, const double *other, const ColumnSweep &sweep, int32_t from,
-                      int32_t to)
+/* Every interior row's word of column `fromColumn` of `from` into column
+ * `toColumn` of `to`, bit for bit. */
+void copyRowWords(double *to, int32_t toColumn, const double *from, int32_t fromColumn,
+                  const ColumnSweep &sweep)
 {
     for (int32_t k = firstPage(sweep); k <= lastPage(sweep); ++k)
-        for (int32_t i = 1; i <= sweep.rows - 2; ++i) {
-            const int64_t at = slabRowWord(words, sweep, k, to, i) - words;
-            if (from < 0) {
-                copyWord(words + at, other + at);
-                continue;
-            }
-            const int64_t away = slabRowWord(words, sweep, k, from, i) - words;
-            copyWord(words + at, words + away);
-            copyWord(words + away, other + away);
-        }
+        for (int32_t i = 1; i <= sweep.rows - 2; ++i)
+            copyWord(to + slabRowWord(sweep, k, toColumn, i),
+                     from + slabRowWord(sweep, k, fromColumn, i));
 }
 
 /* `run` iterations from pair.read in one pass over the slabs. */
@@ -392,11 +387,14 @@ void runHeldSlabPass(BufferPair pair, int32_t run, int32_t slab, MatchedHeld hel
         },
         [&](int32_t j0) {
             if (j0 == 1) {
-                moveSlabRowWords(words, other, sweep, sweep.cols - 1, 0);
+                /* The words move to the first column, and the last one
+                 * gets its boundary values back. */
+                copyRowWords(words, 0, words, sweep.cols - 1, sweep);
+                copyRowWords(words, sweep.cols - 1, other, sweep.cols - 1, sweep);
                 column = 0;
             }
         });
-    moveSlabRowWords(words, other, sweep, -1, 0);
+    copyRowWords(words, 0, other, 0, sweep);
 }
 
 } // namespace

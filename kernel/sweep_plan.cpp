@@ -119,13 +119,13 @@ int32_t heldVolumeDepth(int32_t rows, int32_t cols, int32_t pages, int32_t itera
 }
 
 /* Whether a held volume's pages are too large to run several deep: the
- * volume beyond a core's second-level cache, and fewer than
- * heldSlabsBelowDepth iterations' pages within the held budget. */
+ * volume beyond a core's second-level cache (where heldVolumeDepth is 1
+ * for another reason), and its pages' pipeline, given every iteration it
+ * could take, fewer than heldSlabsBelowDepth deep. */
 bool heldPagesRunShallow(int32_t rows, int32_t cols, int32_t pages, const CacheBudgets &budgets)
 {
-    const int64_t pageBytes = bothBuffersBytes(rows, cols);
-    return pageBytes * pages > budgets.pipelineBytes
-           && budgets.heldVolumePipelineBytes / pageBytes - 2 < heldSlabsBelowDepth;
+    return bothBuffersBytes(rows, cols) * pages > budgets.pipelineBytes
+           && heldVolumeDepth(rows, cols, pages, maxPipelineDepth, budgets) < heldSlabsBelowDepth;
 }
 
 /* The depth of a held volume's pass over slabs of `slab` columns: as

@@ -292,70 +292,120 @@ namespace {
  * held nodes put back as soon as it is swept.
  *
  * The bookkeeping is one word per interior row of every interior page:
- * the row's next entry for the pass's last iteration, and one past the
- * row's last entry. The iterations ahead of the last one skip the few
- * entries between, since their windows start at most depth-1 columns
- * further right. The words live in a boundary column of the buffer the
- * pass writes first, taken while no sweep reads it: the last column while
- * the pass's first slab is swept (at least two slabs), the first column
- * after it (a depth of at most the slab's width keeps every later slab
- * off column 1). The other buffer holds the same boundary values, which
- * put each column back bit for bit. */
+ * which of the columns the pass's windows cover in the current slab hold
+ * an entry of the row, a bit per column, and the row's first entry in the
+ * next slab's columns. The bits are taken from the list once per slab, when
+ * the slab's first window reaches the page; every window then puts back
+ * the nodes of its own columns from them, without reading the list.
+ * The words live in a boundary column of the buffer the pass writes
+ * first, taken while no sweep reads it: the last column while the pass's
+ * first slab is swept (at least two slabs), the first column after it (a
+ * depth of at most the slab's width keeps every later slab off column 1).
+ * The other buffer holds the same boundary values, which put each column
+ * back bit for bit. */
+struct SlabRow {
+    int32_t next;  /* the row's first entry at or right of the next slab's first column */
+    uint32_t held; /* bit c: the slab's windows' column c from the left holds an entry */
+};
+static_assert(sizeof(SlabRow) == sizeof(double), "a row's bookkeeping is one boundary word");
+static_assert(2 * maxHeldSlabColumns - 1 <= 32, "a slab's windows fit the bits of a row");
+
+SlabRow loadSlabRow(const double *word)
+{
+    SlabRow row;
+    memcpy(&row, word, sizeof row);
+    return row;
+}
+
+void storeSlabRow(double *word, SlabRow row) { memcpy(word, &row, sizeof row); }
+
 /* Where row i's word of page k lies in `column`. */
 int64_t slabRowWord(const ColumnSweep &sweep, int32_t k, int32_t column, int32_t i)
 {
     return pageOffset(sweep, k) + (int64_t)column * sweep.rows + i;
 }
 
-/* Every row's entries, for the pass's start, into `column`. The entries
- * of one row of one page follow each other in the list. */
+/* Every row's first entry, for the pass's start, into `column`: the
+ * entry of the first row at or after it that has any. */
 void indexSlabRows(double *buffer, const ColumnSweep &sweep, MatchedHeld held, int32_t column)
 {
-    for (int32_t k = firstPage(sweep); k <= lastPage(sweep); ++k)
-        for (int32_t i = 1; i <= sweep.rows - 2; ++i)
-            storeSlot(buffer + slabRowWord(sweep, k, column, i), SlotPair{0, 0});
     /* matchHeld checked that the volume fits in 32 bits. */
     const int32_t pageSize = sweep.rows * sweep.cols;
-    int32_t rowFirst = 0, previousPage = -1, previousRow = -1;
-    for (int32_t n = 0; n <= held.count; ++n) {
-        const int32_t at = n < held.count ? matchedPosition(held.entries, n) : -1;
-        const int32_t k = at < 0 ? -1 : at / pageSize, i = at < 0 ? -1 : at % sweep.rows;
-        if (k == previousPage && i == previousRow)
-            continue;
-        if (previousRow >= 0)
-            storeSlot(buffer + slabRowWord(sweep, previousPage, column, previousRow),
-                      SlotPair{rowFirst, n});
-        rowFirst = n;
-        previousPage = k;
-        previousRow = i;
+    int32_t n = 0;
+    for (int32_t k = firstPage(sweep); k <= lastPage(sweep); ++k)
+        for (int32_t i = 1; i <= sweep.rows - 2; ++i) {
+            const int64_t row = (int64_t)k * sweep.rows + i;
+            for (; n < held.count; ++n) {
+                const int32_t at = matchedPosition(held.entries, n);
+                if ((int64_t)(at / pageSize) * sweep.rows + at % sweep.rows >= row)
+                    break;
+            }
+            storeSlabRow(buffer + slabRowWord(sweep, k, column, i), SlabRow{n, 0});
+        }
+}
+
+/* The bits of page k's rows for a slab whose windows cover `covered`,
+ * and each row's first entry from column nextFrom on. A row's entries
+ * follow each other in the list, from its word's entry on; the first
+ * entry that is not the row's, or lies right of the columns, ends them. */
+void takeSlabRows(const ColumnSweep &sweep, double *words, int32_t column, int32_t k,
+                  ColumnWindow covered, int32_t nextFrom, MatchedHeld held)
+{
+    const uint32_t rows = (uint32_t)sweep.rows;
+    const uint32_t span = (uint32_t)(covered.to - covered.from);
+    const uint32_t nextColumn = (uint32_t)(nextFrom - covered.from);
+    for (int32_t i = 1; i <= sweep.rows - 2; ++i) {
+        double *word = words + slabRowWord(sweep, k, column, i);
+        const int64_t rowStart = pageOffset(sweep, k) + i + (int64_t)covered.from * sweep.rows;
+        int32_t n = loadSlabRow(word).next, next = -1;
+        uint32_t bits = 0;
+        for (; n < held.count; ++n) {
+            /* Entries lie in the volume, within 32 bits. */
+            const int64_t offset = matchedPosition(held.entries, n) - rowStart;
+            if (offset < 0)
+                break;
+            const uint32_t c = (uint32_t)offset / rows;
+            if ((uint32_t)offset != c * rows || c >= span)
+                break;
+            if (next < 0 && c >= nextColumn)
+                next = n;
+            bits |= 1u << c;
+        }
+        storeSlabRow(word, SlabRow{next < 0 ? n : next, bits});
     }
 }
 
-/* Puts back the held nodes of columns from .. to-1 of page k, just swept
- * into now.write; `last`: the pass's last iteration, which moves the
- * rows' words on. */
-void restoreSlabWindow(const ColumnSweep &sweep, BufferPair now, double *words, int32_t column,
-                       int32_t k, int32_t from, int32_t to, bool last, const double *entries)
+/* The index of the lowest set bit of bits != 0. */
+inline int32_t lowestBit(uint32_t bits)
 {
-    const int64_t offset = pageOffset(sweep, k);
+#if defined(__GNUC__)
+    return __builtin_ctz(bits);
+#else
+    int32_t c = 0;
+    while (!(bits & 1u)) {
+        bits >>= 1;
+        ++c;
+    }
+    return c;
+#endif
+}
+
+/* Puts back the held nodes of window w of page k, just swept into
+ * now.write, from the rows' bits for the slab's columns from
+ * coveredFrom on. */
+void restoreSlabWindow(const ColumnSweep &sweep, BufferPair now, const double *words,
+                       int32_t column, int32_t k, ColumnWindow w, int32_t coveredFrom)
+{
+    const int32_t shift = w.from - coveredFrom, width = w.to - w.from;
+    const uint32_t inWindow = width >= 32 ? ~0u : (1u << width) - 1;
     for (int32_t i = 1; i <= sweep.rows - 2; ++i) {
-        double *word = words + slabRowWord(sweep, k, column, i);
-        const SlotPair row = loadSlot(word);
-        if (row.first == row.second)
-            continue;
-        const int64_t begin = offset + i + (int64_t)from * sweep.rows;
-        const int64_t limit = offset + i + (int64_t)to * sweep.rows;
-        int32_t n = row.first;
-        while (n < row.second && matchedPosition(entries, n) < begin)
-            ++n;
-        for (; n < row.second; ++n) {
-            const int32_t at = matchedPosition(entries, n);
-            if (at >= limit)
-                break;
-            now.write[at] = now.read[at];
+        uint32_t bits =
+            (loadSlabRow(words + slabRowWord(sweep, k, column, i)).held >> shift) & inWindow;
+        const int64_t first = pageOffset(sweep, k) + i + (int64_t)w.from * sweep.rows;
+        for (; bits != 0; bits &= bits - 1) {
+            const int64_t node = first + (int64_t)lowestBit(bits) * sweep.rows;
+            now.write[node] = now.read[node];
         }
-        if (last)
-            storeSlot(word, SlotPair{n, row.second});
     }
 }
 
@@ -378,12 +428,25 @@ void runHeldSlabPass(BufferPair pair, int32_t run, int32_t slab, MatchedHeld hel
     const double *other = pair.read;
     int32_t column = sweep.cols - 1;
     indexSlabRows(words, sweep, held, column);
+    /* The slab whose bits the rows hold, and its last page taken. */
+    int32_t takenSlab = 0, takenPage = 0;
     visitVolumeSlabs(
         sweep, run, slab,
-        [&](int32_t s, int32_t k, int32_t from, int32_t to) {
+        [&](int32_t j0, int32_t s, int32_t k, int32_t from, int32_t to) {
             const BufferPair now = afterSteps(pair, s);
             sweepColumns(sweep, now, k, from, to - from);
-            restoreSlabWindow(sweep, now, words, column, k, from, to, s == run - 1, held.entries);
+            /* Every window of the slab lies between the last iteration's
+             * first column and the first iteration's end. */
+            const ColumnWindow covered = {slabWindow(sweep, slab, j0, run - 1).from,
+                                          slabWindow(sweep, slab, j0, 0).to};
+            /* The slab's first window on page k: its pages come in order. */
+            if (j0 != takenSlab || k > takenPage) {
+                takeSlabRows(sweep, words, column, k, covered,
+                             slabWindow(sweep, slab, j0 + slab, run - 1).from, held);
+                takenSlab = j0;
+                takenPage = k;
+            }
+            restoreSlabWindow(sweep, now, words, column, k, ColumnWindow{from, to}, covered.from);
         },
         [&](int32_t j0) {
             if (j0 == 1) {

@@ -33,10 +33,10 @@ void relaxHeld(BufferPair buffers, int32_t iterations, int32_t depth, int32_t bl
 
 /* `iterations` iterations of a volume from buffers.read, in passes of up
  * to `depth` iterations over slabs of `slab` columns (at least two slabs,
- * depth <= slab), each window's held nodes put back as soon as it is
- * swept. The bookkeeping borrows a boundary column of the buffer a pass
- * writes first and puts it back from the other. The result lands in
- * afterSteps(buffers, iterations).read. */
+ * depth <= slab <= maxHeldSlabColumns), each window's held nodes put
+ * back as soon as it is swept. The bookkeeping borrows a boundary column
+ * of the buffer a pass writes first and puts it back from the other. The
+ * result lands in afterSteps(buffers, iterations).read. */
 void relaxHeldInSlabs(BufferPair buffers, int32_t iterations, int32_t depth, int32_t slab,
                       MatchedHeld held, const ColumnSweep &sweep);
 

@@ -51,7 +51,7 @@ void runVolumePass(BufferPair buffers, int32_t depth, int32_t slab, const Column
 {
     visitVolumeSlabs(
         sweep, depth, slab,
-        [&](int32_t s, int32_t k, int32_t from, int32_t to) {
+        [&](int32_t, int32_t s, int32_t k, int32_t from, int32_t to) {
             sweepColumns(sweep, afterSteps(buffers, s), k, from, to - from);
         },
         [](int32_t) {});

@@ -12,6 +12,7 @@ const int32_t pipelineNodesPerCall = 256;
  * first-level cache, and enough to amortise visiting every row: 16
  * measured the fastest of 8 to 32 (docs/performance.md). */
 const int32_t heldBlockColumns = 16;
+static_assert(heldBlockColumns <= maxHeldSlabColumns, "held slabs are as wide as the blocks");
 
 /* Held volumes whose pages would run fewer iterations deep than this are
  * swept in slabs of columns instead: pages of 512x512 run two deep

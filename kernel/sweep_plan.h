@@ -36,6 +36,11 @@ enum SweepKind {
  * iteration on the stack. */
 const int32_t maxPipelineDepth = 16;
 
+/* The widest slab of held columns (sweepHeldSlabs): the windows of a pass
+ * on one slab, at most slab + depth - 1 <= 2 slab - 1 columns, are a bit
+ * each in a 32-bit half of a row's bookkeeping word (held_nodes.cpp). */
+const int32_t maxHeldSlabColumns = 16;
+
 struct SweepPlan {
     SweepKind kind;
     int32_t depth;        /* iterations per pass: 1 but for sweepPipelined,

@@ -105,26 +105,44 @@ inline void visitPipelined(int32_t count, int32_t depth, int32_t lag, Visit visi
     }
 }
 
+/* Columns from .. to-1 (none if from >= to). */
+struct ColumnWindow {
+    int32_t from;
+    int32_t to;
+};
+
+/* The columns iteration s of a pass `depth` deep over slabs of `slab`
+ * columns sweeps in the slab starting at column j0: with several slabs,
+ * s columns to the left of the slab. */
+inline ColumnWindow slabWindow(const ColumnSweep &sweep, int32_t slab, int32_t j0, int32_t s)
+{
+    const int32_t end = sweep.cols - 1;
+    const int32_t skew = slab >= end - 1 ? 0 : 1;
+    ColumnWindow w;
+    w.from = j0 - skew * s < 1 ? 1 : j0 - skew * s;
+    w.to = j0 + slab - skew * s < end ? j0 + slab - skew * s : end;
+    return w;
+}
+
 /* The order of a volume's pipelined pass over slabs of `slab` columns:
  * for each slab, one pass over the pages, iteration s a page behind
  * iteration s-1 and, with several slabs, a column to its left
- * (relax_grid.cpp says why that order is safe). window(s, k, from, to)
- * sweeps iteration s's columns from .. to-1 of page k; slabDone(j0) runs
- * after every iteration is done with the slab starting at column j0. */
+ * (relax_grid.cpp says why that order is safe). window(j0, s, k, from, to)
+ * sweeps iteration s's columns from .. to-1 of page k in the slab
+ * starting at column j0; slabDone(j0) runs after every iteration is done
+ * with that slab. */
 template <class Window, class SlabDone>
 inline void visitVolumeSlabs(const ColumnSweep &sweep, int32_t depth, int32_t slab, Window window,
                              SlabDone slabDone)
 {
     const int32_t first = firstPage(sweep), count = lastPage(sweep) - first + 1;
-    const int32_t end = sweep.cols - 1;
-    const int32_t skew = slab >= end - 1 ? 0 : 1;
     /* Until the last iteration's columns reach the last interior one. */
-    for (int32_t j0 = 1; j0 - skew * (depth - 1) < end; j0 += slab) {
+    for (int32_t j0 = 1; slabWindow(sweep, slab, j0, depth - 1).from < sweep.cols - 1;
+         j0 += slab) {
         visitPipelined(count, depth, 1, [&](int32_t s, int32_t q) {
-            const int32_t from = j0 - skew * s < 1 ? 1 : j0 - skew * s;
-            const int32_t to = j0 + slab - skew * s < end ? j0 + slab - skew * s : end;
-            if (from < to)
-                window(s, first + q, from, to);
+            const ColumnWindow w = slabWindow(sweep, slab, j0, s);
+            if (w.from < w.to)
+                window(j0, s, first + q, w.from, w.to);
         });
         slabDone(j0);
     }

@@ -474,7 +474,8 @@ TEST_P(EveryPathOnVolumes, HeldListsInSlabsMatchTranscription)
                         v.values[k * page + (int64_t)(s.cols - 1) * s.rows + i] = edges[random.below(5)];
                     }
                 v.held = scatteredHeldList(v, random, 5, 4, 1, kind);
-                v.count = deep ? 6 : 7;
+                /* The deepest pass on the longest slabs: windows over 31 columns. */
+                v.count = deep ? (s.cols >= 60 ? maxPipelineDepth + 1 : 6) : 7;
                 v.timeStep = 0.45;
                 v.bandWidth = 1.5;
                 /* Pages that run no deeper than one iteration, within a
@@ -491,7 +492,7 @@ TEST_P(EveryPathOnVolumes, HeldListsInSlabsMatchTranscription)
                 v.name = "held in slabs, list kind " + std::to_string(kind) + (deep ? ", deep" : "");
                 EXPECT_EQ(plan.kind, sweepHeldSlabs) << v.name;
                 EXPECT_LT(plan.chunk, s.cols - 2) << v.name;
-                EXPECT_EQ(plan.depth, deep ? v.count : 2) << v.name;
+                EXPECT_EQ(plan.depth, deep ? std::min(v.count, maxPipelineDepth) : 2) << v.name;
                 onePass |= plan.depth == v.count;
                 severalPasses |= plan.depth < v.count;
                 expectMatchesTranscription(v, budgets);

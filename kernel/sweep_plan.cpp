@@ -15,9 +15,10 @@ const int32_t heldBlockColumns = 16;
 static_assert(heldBlockColumns <= maxHeldSlabColumns, "held slabs are as wide as the blocks");
 
 /* Held volumes whose pages would run fewer iterations deep than this are
- * swept in slabs of columns instead: pages of 512x512 run two deep
- * (docs/performance.md). */
-const int32_t heldSlabsBelowDepth = 3;
+ * swept in slabs of columns instead: pages of 268x268 run 12 deep, and
+ * in slabs 1.2 times faster; 256^3 runs 14 deep, and in slabs 1.15 times
+ * slower (docs/performance.md). */
+const int32_t heldSlabsBelowDepth = 13;
 
 int64_t bothBuffersBytes(int32_t rows, int32_t cols)
 {

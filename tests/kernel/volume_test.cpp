@@ -418,7 +418,7 @@ TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
             v.pages = s.pages;
             v.values = distortedSphere(s.rows, s.cols, s.pages, 1.7);
             v.held = scatteredHeldList(v, random, 7, 5, 3, kind);
-            v.count = 5;
+            v.count = 14;
             v.timeStep = 0.45;
             v.bandWidth = 1.5;
             v.name = "held, list kind " + std::to_string(kind);
@@ -428,9 +428,11 @@ TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
                 continue;
             }
             for (Schedule &schedule : schedules) {
-                /* Five pages of both buffers: three iterations a pass. */
+                /* Fifteen pages of both buffers: thirteen iterations a
+                 * pass, the shallowest pipeline of pages swept in blocks
+                 * that is not taken in slabs instead, then one. */
                 if (schedule.pipelined)
-                    schedule.budgets.heldVolumePipelineBytes = 5 * 16 * (int64_t)s.rows * s.cols;
+                    schedule.budgets.heldVolumePipelineBytes = 15 * 16 * (int64_t)s.rows * s.cols;
                 const SweepPlan plan = planOf(v, schedule.budgets);
                 EXPECT_EQ(plan.kind, schedule.kind) << v.name << ", " << schedule.name;
                 EXPECT_EQ(plan.depth > 1, schedule.pipelined) << v.name << ", " << schedule.name;

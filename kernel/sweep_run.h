@@ -111,9 +111,9 @@ struct ColumnWindow {
     int32_t to;
 };
 
-/* The columns iteration s of a pass `depth` deep over slabs of `slab`
- * columns sweeps in the slab starting at column j0: with several slabs,
- * s columns to the left of the slab. */
+/* The columns iteration s of a pass over slabs of `slab` columns sweeps
+ * in the slab starting at column j0: with several slabs, s columns to
+ * the left of the slab. */
 inline ColumnWindow slabWindow(const ColumnSweep &sweep, int32_t slab, int32_t j0, int32_t s)
 {
     const int32_t end = sweep.cols - 1;

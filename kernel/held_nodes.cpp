@@ -63,19 +63,26 @@ int32_t matchedPosition(const double *entries, int32_t n)
 struct SlotPair {
     int32_t first, second;
 };
-static_assert(sizeof(SlotPair) == sizeof(double), "a slot is one boundary word");
 
 const int32_t noEntry = -1;
 const int32_t noPosition = INT32_MAX;
 
-SlotPair loadSlot(const double *word)
+/* A boundary word read as bookkeeping of type T, and T written into one. */
+template <class T>
+T loadFromWord(const double *word)
 {
-    SlotPair pair;
-    memcpy(&pair, word, sizeof pair);
-    return pair;
+    static_assert(sizeof(T) == sizeof(double), "the bookkeeping of a row is one boundary word");
+    T value;
+    memcpy(&value, word, sizeof value);
+    return value;
 }
 
-void storeSlot(double *word, SlotPair pair) { memcpy(word, &pair, sizeof pair); }
+template <class T>
+void storeInWord(double *word, T value)
+{
+    static_assert(sizeof(T) == sizeof(double), "the bookkeeping of a row is one boundary word");
+    memcpy(word, &value, sizeof value);
+}
 
 /* One page's rows: a grid's only page, or an interior page of a volume,
  * with the matched entries that lie in it. */
@@ -97,8 +104,8 @@ double *rangeSlot(const HeldRows &h, int32_t i)
 void indexHeldRows(const HeldRows &h)
 {
     for (int32_t i = 1; i <= h.rows - 2; ++i) {
-        storeSlot(cursorSlot(h, i), SlotPair{noEntry, noPosition});
-        storeSlot(rangeSlot(h, i), SlotPair{noEntry, noEntry});
+        storeInWord(cursorSlot(h, i), SlotPair{noEntry, noPosition});
+        storeInWord(rangeSlot(h, i), SlotPair{noEntry, noEntry});
     }
     int32_t previousRow = -1, rowFirst = 0;
     for (int32_t n = 0; n <= h.matched; ++n) {
@@ -106,7 +113,7 @@ void indexHeldRows(const HeldRows &h)
         if (row == previousRow)
             continue;
         if (previousRow >= 0)
-            storeSlot(rangeSlot(h, previousRow), SlotPair{rowFirst, n});
+            storeInWord(rangeSlot(h, previousRow), SlotPair{rowFirst, n});
         rowFirst = n;
         previousRow = row;
     }
@@ -116,9 +123,9 @@ void indexHeldRows(const HeldRows &h)
 void rewindHeldRows(const HeldRows &h)
 {
     for (int32_t i = 1; i <= h.rows - 2; ++i) {
-        const int32_t first = loadSlot(rangeSlot(h, i)).first;
+        const int32_t first = loadFromWord<SlotPair>(rangeSlot(h, i)).first;
         if (first != noEntry)
-            storeSlot(cursorSlot(h, i), SlotPair{first, matchedPosition(h.entries, first)});
+            storeInWord(cursorSlot(h, i), SlotPair{first, matchedPosition(h.entries, first)});
     }
 }
 
@@ -129,19 +136,19 @@ void rewindHeldRows(const HeldRows &h)
 void restoreHeldBefore(const HeldRows &h, const double *from, int32_t endColumn)
 {
     for (int32_t i = 1; i <= h.rows - 2; ++i) {
-        const SlotPair cursor = loadSlot(cursorSlot(h, i));
+        const SlotPair cursor = loadFromWord<SlotPair>(cursorSlot(h, i));
         const int64_t limit = h.pageOffset + i + (int64_t)endColumn * h.rows;
         int32_t k = cursor.second;
         if (k >= limit)
             continue;
-        const int32_t end = loadSlot(rangeSlot(h, i)).second;
+        const int32_t end = loadFromWord<SlotPair>(rangeSlot(h, i)).second;
         int32_t n = cursor.first;
         do {
             h.buffer[k] = from[k];
             ++n;
             k = n < end ? matchedPosition(h.entries, n) : noPosition;
         } while (k < limit);
-        storeSlot(cursorSlot(h, i), SlotPair{n, k});
+        storeInWord(cursorSlot(h, i), SlotPair{n, k});
     }
 }
 
@@ -307,17 +314,7 @@ struct SlabRow {
     int32_t next;  /* the row's first entry at or right of the next slab's first column */
     uint32_t held; /* bit c: the slab's windows' column c from the left holds an entry */
 };
-static_assert(sizeof(SlabRow) == sizeof(double), "a row's bookkeeping is one boundary word");
 static_assert(2 * maxHeldSlabColumns - 1 <= 32, "a slab's windows fit the bits of a row");
-
-SlabRow loadSlabRow(const double *word)
-{
-    SlabRow row;
-    memcpy(&row, word, sizeof row);
-    return row;
-}
-
-void storeSlabRow(double *word, SlabRow row) { memcpy(word, &row, sizeof row); }
 
 /* Where row i's word of page k lies in `column`. */
 int64_t slabRowWord(const ColumnSweep &sweep, int32_t k, int32_t column, int32_t i)
@@ -340,7 +337,7 @@ void indexSlabRows(double *buffer, const ColumnSweep &sweep, MatchedHeld held, i
                 if ((int64_t)(at / pageSize) * sweep.rows + at % sweep.rows >= row)
                     break;
             }
-            storeSlabRow(buffer + slabRowWord(sweep, k, column, i), SlabRow{n, 0});
+            storeInWord(buffer + slabRowWord(sweep, k, column, i), SlabRow{n, 0});
         }
 }
 
@@ -357,7 +354,7 @@ void takeSlabRows(const ColumnSweep &sweep, double *words, int32_t column, int32
     for (int32_t i = 1; i <= sweep.rows - 2; ++i) {
         double *word = words + slabRowWord(sweep, k, column, i);
         const int64_t rowStart = pageOffset(sweep, k) + i + (int64_t)covered.from * sweep.rows;
-        int32_t n = loadSlabRow(word).next, next = -1;
+        int32_t n = loadFromWord<SlabRow>(word).next, next = -1;
         uint32_t bits = 0;
         for (; n < held.count; ++n) {
             /* Entries lie in the volume, within 32 bits. */
@@ -371,7 +368,7 @@ void takeSlabRows(const ColumnSweep &sweep, double *words, int32_t column, int32
                 next = n;
             bits |= 1u << c;
         }
-        storeSlabRow(word, SlabRow{next < 0 ? n : next, bits});
+        storeInWord(word, SlabRow{next < 0 ? n : next, bits});
     }
 }
 
@@ -397,10 +394,11 @@ void restoreSlabWindow(const ColumnSweep &sweep, BufferPair now, const double *w
                        int32_t column, int32_t k, ColumnWindow w, int32_t coveredFrom)
 {
     const int32_t shift = w.from - coveredFrom, width = w.to - w.from;
-    const uint32_t inWindow = width >= 32 ? ~0u : (1u << width) - 1;
+    /* A window is at most maxHeldSlabColumns wide. */
+    const uint32_t inWindow = (1u << width) - 1;
     for (int32_t i = 1; i <= sweep.rows - 2; ++i) {
-        uint32_t bits =
-            (loadSlabRow(words + slabRowWord(sweep, k, column, i)).held >> shift) & inWindow;
+        const SlabRow row = loadFromWord<SlabRow>(words + slabRowWord(sweep, k, column, i));
+        uint32_t bits = (row.held >> shift) & inWindow;
         const int64_t first = pageOffset(sweep, k) + i + (int64_t)w.from * sweep.rows;
         for (; bits != 0; bits &= bits - 1) {
             const int64_t node = first + (int64_t)lowestBit(bits) * sweep.rows;

@@ -138,7 +138,7 @@ int32_t heldSlabDepth(int32_t rows, int32_t cols, int32_t pages, int32_t slab,
                       int32_t iterations, const CacheBudgets &budgets)
 {
     int32_t depth = 0;
-    const int32_t most = clampedDepth(slab < maxPipelineDepth ? slab : maxPipelineDepth, iterations);
+    const int32_t most = clampedDepth(slab, iterations);
     for (int32_t d = 2; d <= most; ++d)
         if (volumeSlabColumns(rows, cols, pages, d, budgets.volumePipelineBytes) >= slab)
             depth = d;

@@ -3,7 +3,7 @@
  * import list of each module and the check against a real host's mex.h
  * are made. One entry a line, in the form
  *
- *   F(library, naming, return type, name, (parameters), (arguments))
+ *   F(library, naming, return type, name, (parameters))
  *
  * library is the host library that exports it: mx (libmx) or mex (libmex).
  *
@@ -26,32 +26,33 @@
 #ifndef DISTRELAX_HOST_FUNCTIONS_H
 #define DISTRELAX_HOST_FUNCTIONS_H
 
-#define DISTRELAX_HOST_FUNCTIONS(F)                                                          \
-    F(mx, plain, mxArray *, mxDuplicateArray, (const mxArray *array), (array))               \
-    F(mx, plain, void, mxDestroyArray, (mxArray *array), (array))                            \
-    F(mx, plain, double *, mxGetPr, (const mxArray *array), (array))                         \
-    F(mx, plain, double, mxGetScalar, (const mxArray *array), (array))                       \
-    F(mx, plain, size_t, mxGetNumberOfElements, (const mxArray *array), (array))             \
-    F(mx, plain, size_t, mxGetM, (const mxArray *array), (array))                            \
-    F(mx, plain, size_t, mxGetN, (const mxArray *array), (array))                            \
-    F(mx, sized, mwSize, mxGetNumberOfDimensions, (const mxArray *array), (array))           \
-    F(mx, sized, const mwSize *, mxGetDimensions, (const mxArray *array), (array))         \
-    F(mx, plain, const char *, mxGetClassName, (const mxArray *array), (array))              \
-    F(mx, plain, bool, mxIsDouble, (const mxArray *array), (array))                          \
-    F(mx, plain, bool, mxIsComplex, (const mxArray *array), (array))                         \
-    F(mx, plain, bool, mxIsSparse, (const mxArray *array), (array))                          \
-    F(mx, plain, bool, mxIsNumeric, (const mxArray *array), (array))                         \
-    F(mx, plain, bool, mxIsLogical, (const mxArray *array), (array))                         \
-    F(mx, plain, void *, mxCalloc, (size_t count, size_t elementSize), (count, elementSize)) \
-    F(mx, plain, void, mxFree, (void *block), (block))                                       \
-    F(mex, plain, void, mexErrMsgIdAndTxt, (const char *identifier, const char *format, ...), ())
+#define DISTRELAX_HOST_FUNCTIONS(F)                                                       \
+    F(mx, plain, mxArray *, mxDuplicateArray, (const mxArray *array))                     \
+    F(mx, plain, void, mxDestroyArray, (mxArray *array))                                  \
+    F(mx, plain, double *, mxGetPr, (const mxArray *array))                               \
+    F(mx, plain, double, mxGetScalar, (const mxArray *array))                             \
+    F(mx, plain, size_t, mxGetNumberOfElements, (const mxArray *array))                   \
+    F(mx, plain, size_t, mxGetM, (const mxArray *array))                                  \
+    F(mx, plain, size_t, mxGetN, (const mxArray *array))                                  \
+    F(mx, sized, mwSize, mxGetNumberOfDimensions, (const mxArray *array))                 \
+    F(mx, sized, const mwSize *, mxGetDimensions, (const mxArray *array))                 \
+    F(mx, plain, const char *, mxGetClassName, (const mxArray *array))                    \
+    F(mx, plain, bool, mxIsDouble, (const mxArray *array))                                \
+    F(mx, plain, bool, mxIsComplex, (const mxArray *array))                               \
+    F(mx, plain, bool, mxIsSparse, (const mxArray *array))                                \
+    F(mx, plain, bool, mxIsNumeric, (const mxArray *array))                               \
+    F(mx, plain, bool, mxIsLogical, (const mxArray *array))                               \
+    F(mx, plain, void *, mxCalloc, (size_t count, size_t elementSize))                    \
+    F(mx, plain, void, mxFree, (void *block))                                             \
+    F(mex, plain, void, mexErrMsgIdAndTxt, (const char *identifier, const char *format, ...))
 
-/* The symbol a host exports for an entry of the given naming. */
-#define DISTRELAX_HOST_SYMBOL_plain(name) name
+/* What a host's symbol for an entry of the given naming adds to its name:
+ * mex_api.h makes each name stand for that symbol. */
+#define DISTRELAX_HOST_SUFFIX_plain ""
 #if defined(DISTRELAX_HOST_OCTAVE)
-#define DISTRELAX_HOST_SYMBOL_sized(name) name
+#define DISTRELAX_HOST_SUFFIX_sized ""
 #else
-#define DISTRELAX_HOST_SYMBOL_sized(name) name##_730
+#define DISTRELAX_HOST_SUFFIX_sized "_730"
 #endif
 
 #endif

@@ -16,8 +16,9 @@ T nothing()
 
 } // namespace
 
-#define DISTRELAX_STUB(library, naming, type, name, parameters, arguments) \
-    DISTRELAX_STUB_IN_##library(type, DISTRELAX_HOST_SYMBOL_##naming(name), parameters)
+/* name stands for MATLAB's symbol (mex_api.h). */
+#define DISTRELAX_STUB(library, naming, type, name, parameters) \
+    DISTRELAX_STUB_IN_##library(type, name, parameters)
 #define DISTRELAX_STUB_DEFINITION(type, symbol, parameters) \
     extern "C" __attribute__((visibility("default"))) type symbol parameters { return nothing<type>(); }
 #if defined(DISTRELAX_STUB_LIBRARY_mx)

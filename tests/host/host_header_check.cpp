@@ -33,7 +33,7 @@ typedef mxArray HostArray;
 namespace project {
 typedef struct mxArray_tag mxArray;
 typedef size_t mwSize;
-#define DISTRELAX_FUNCTION_TYPE(library, naming, type, name, parameters, arguments) \
+#define DISTRELAX_FUNCTION_TYPE(library, naming, type, name, parameters) \
     typedef type name##_type parameters;
 DISTRELAX_HOST_FUNCTIONS(DISTRELAX_FUNCTION_TYPE)
 #undef DISTRELAX_FUNCTION_TYPE
@@ -93,7 +93,7 @@ struct Passed<R(A..., ...), false, false> {
     static_assert(std::is_same<Passed<project::project_type>::type,                     \
                                Passed<decltype(::name)>::type>::value,                  \
                   #name ": host/host_functions.h differs from the host's declaration")
-#define CHECK_ENTRY(library, naming, type, name, parameters, arguments) \
+#define CHECK_ENTRY(library, naming, type, name, parameters) \
     SAME_AS_HOST(name##_type, name);
 DISTRELAX_HOST_FUNCTIONS(CHECK_ENTRY)
 #if defined(DISTRELAX_CHECK_A_WRONG_DECLARATION)

@@ -10,31 +10,41 @@ function module = build_distrelax (outdir, machine)
 %       addpath (OUTDIR); distrelax_selftest
 %
 %   A GCC-compatible C++ compiler is needed: in Octave the one mkoctfile
-%   uses (on Debian, install liboctave-dev), in MATLAB the one chosen with
-%   "mex -setup C++" (GCC on Linux, MinGW-w64 on Windows, Xcode's clang on
-%   macOS). The sources and flags come from module.manifest beside this
-%   file, the list every build of the module reads: the numeric code is
-%   compiled with -ffp-contract=off, so the module gives the same bits as
-%   the prebuilt ones. On x86 the SSE2, AVX2 and AVX-512 variants are
-%   compiled with their instruction-set flags in their own files only, and
-%   the module picks one at run time; on 64-bit ARM (maca64, ARM Linux) the
-%   NEON variant is compiled and used.
+%   uses (on Debian, install liboctave-dev), in MATLAB R2014a or later the
+%   one chosen with "mex -setup C++" (GCC on Linux, MinGW-w64 on Windows,
+%   Xcode's clang on macOS). The sources and flags come from
+%   module.manifest beside this file, the list every build of the module
+%   reads: the numeric code is compiled at -O3 with -ffp-contract=off
+%   whatever optimisation flags the compiler configuration adds, so the
+%   module gives the same bits as the prebuilt ones. On x86 the SSE2, AVX2
+%   and AVX-512 variants are compiled with their instruction-set flags in
+%   their own files only, and the module picks one at run time; on 64-bit
+%   ARM (maca64, ARM Linux) the NEON variant is compiled and used.
 %
 %   PLAN = BUILD_DISTRELAX('-plan', MACHINE) compiles nothing and returns
 %   what a build for the machine name MACHINE (x86_64, i686, aarch64,
 %   GLNXA64, ...) would compile: PLAN.sources, the source files relative to
 %   this folder, sorted, and PLAN.family_flags, the flags of its processor
-%   family and word size.
+%   family and word size. BUILD_DISTRELAX('-plan') gives the plan for the
+%   machine it runs on.
 %
 %   Errors: build_distrelax:missingFile (a source is not where this file
 %   expects it), build_distrelax:badOutdir, build_distrelax:unsafePath (a
 %   folder name holds a character the compiler's shell would interpret),
+%   build_distrelax:unsupportedRelease (MATLAB before R2014a),
 %   build_distrelax:noCompiler, build_distrelax:unsupportedCompiler,
 %   build_distrelax:compileFailed.
 
   root = fileparts (mfilename ('fullpath'));
-  if (nargin == 2 && ischar (outdir) && strcmp (outdir, '-plan'))
-    manifest = read_manifest (root, machine);
+  in_octave = exist ('OCTAVE_VERSION', 'builtin') ~= 0;
+  if (~ in_octave)
+    check_matlab_release ();
+  end
+  if (nargin >= 1 && is_text_row (outdir) && strcmp (as_char (outdir), '-plan'))
+    if (nargin < 2)
+      machine = machine_name (in_octave);
+    end
+    manifest = read_manifest (root, as_char (machine));
     sources = strrep ({manifest.sources.path}, [root filesep], '');
     module = struct ('sources', {sort(sources)}, 'family_flags', manifest.family_flags);
     return;
@@ -42,13 +52,13 @@ function module = build_distrelax (outdir, machine)
   if (nargin < 1)
     outdir = fullfile (root, 'build', mexext ());
   end
-  if (~ (ischar (outdir) && size (outdir, 1) == 1))
+  if (~ is_text_row (outdir))
     error ('build_distrelax:badOutdir', ...
-           'build_distrelax: OUTDIR must be a folder name (a character row); it is a %s %s', ...
+           'build_distrelax: OUTDIR must be a folder name (a character row or a string); it is a %s %s', ...
            describe_size (size (outdir)), class (outdir));
   end
+  outdir = as_char (outdir);
 
-  in_octave = exist ('OCTAVE_VERSION', 'builtin') ~= 0;
   check_files_present ({fullfile(root, 'module.manifest'), fullfile(root, 'VERSION')});
   manifest = read_manifest (root, machine_name (in_octave));
   release = strtrim (fileread (fullfile (root, 'VERSION')));
@@ -85,7 +95,9 @@ function module = build_distrelax (outdir, machine)
   if (in_octave)
     check_octave_compiler ();
   else
-    check_matlab_compiler ();
+    compiler = check_matlab_compiler ();
+    mex_options = matlab_mex_options (compiler);
+    optimise = [manifest.flags.optimise ' ' manifest.flags.numeric];
   end
 
   fprintf ('Building distrelax.%s from %s\n', mexext (), root);
@@ -97,15 +109,18 @@ function module = build_distrelax (outdir, machine)
     if (in_octave)
       objects{k} = compile_octave (src.path, include, all_flags, objdir);
     else
-      objects{k} = compile_matlab (src.path, include, all_flags, objdir);
+      objects{k} = compile_matlab (src.path, include, all_flags, optimise, mex_options, objdir);
     end
   end
 
   fprintf ('  linking\n');
+  % A loaded module cannot be overwritten on Windows: the host holds its
+  % file open until the module is cleared.
+  clear ('distrelax');
   if (in_octave)
     module = link_octave (objects, outdir, use_linker_map, linker_map);
   else
-    module = link_matlab (objects, outdir);
+    module = link_matlab (objects, outdir, mex_options);
   end
 
   for k = 1:numel (tool_paths)
@@ -113,6 +128,15 @@ function module = build_distrelax (outdir, machine)
     copy_tool (tool_paths{k}, fullfile (outdir, [name ext]), release);
   end
   fprintf ('Wrote %s\nNext: addpath(''%s''); distrelax_selftest\n', module, outdir);
+end
+
+% A character row, or a string scalar (MATLAB R2016b and later: "out").
+function yes = is_text_row (value)
+  yes = (ischar (value) && size (value, 1) == 1) || (isa (value, 'string') && numel (value) == 1);
+end
+
+function text = as_char (value)
+  text = char (value);
 end
 
 % module.manifest: "key: value" lines. The sources the machine's processor
@@ -259,7 +283,23 @@ function check_octave_compiler ()
   end
 end
 
-function check_matlab_compiler ()
+% MATLAB's release as [major minor] of its version number: 8.3 is R2014a,
+% 9.4 R2018a.
+function number = matlab_version_number ()
+  number = sscanf (version (), '%d.%d', 2)';
+end
+
+% The selected C++ configuration and "mex -setup C++" came with R2014a.
+function check_matlab_release ()
+  number = matlab_version_number ();
+  if (number(1) < 8 || (number(1) == 8 && number(2) < 3))
+    error ('build_distrelax:unsupportedRelease', ...
+           'build_distrelax: building needs MATLAB R2014a or later; this is MATLAB %s. Use the prebuilt modules of the bundle instead', ...
+           version ());
+  end
+end
+
+function compiler = check_matlab_compiler ()
   cc = mex.getCompilerConfigurations ('C++', 'Selected');
   if (isempty (cc))
     error ('build_distrelax:noCompiler', ...
@@ -270,6 +310,23 @@ function check_matlab_compiler ()
            'build_distrelax: the selected compiler is %s; a GCC-compatible one is needed (MinGW-w64 on Windows): run "mex -setup C++" and choose it', ...
            cc(1).Name);
   end
+  compiler = cc(1);
+end
+
+% What every compile and the link pass to mex: the array API the gateway
+% is written for, whose sized functions are the _730 ones (separate
+% complex data, 64-bit sizes: -R2017b, spelled -largeArrayDims before
+% R2018a, which knows no -R2017b), so that no release's default changes
+% it; and the options file of the configuration that was checked, so
+% that the link uses the compiler that compiled.
+function options = matlab_mex_options (compiler)
+  number = matlab_version_number ();
+  if (number(1) > 9 || (number(1) == 9 && number(2) >= 4))
+    api = '-R2017b';
+  else
+    api = '-largeArrayDims';
+  end
+  options = {api, '-f', compiler.MexOpt};
 end
 
 function object = compile_octave (src, include, flags, objdir)
@@ -316,10 +373,15 @@ function [output, status] = quiet_mkoctfile (args)
   [output, status] = mkoctfile (args{:});
 end
 
-function object = compile_matlab (src, include, flags, objdir)
+% The configuration composes the compile line as "$CXX -c $DEFINES
+% $INCLUDE $CXXFLAGS $OPTIM $SRC", $OPTIM being CXXOPTIMFLAGS (-O2 and
+% more): the optimisation and numeric flags go there as well, so that
+% they come last and take effect wherever the configuration puts its own.
+function object = compile_matlab (src, include, flags, optimise, mex_options, objdir)
   [~, name] = fileparts (src);
   try
-    mex ('-silent', '-c', '-outdir', objdir, include, ['CXXFLAGS=$CXXFLAGS ' flags], src);
+    mex ('-silent', '-c', mex_options{:}, '-outdir', objdir, include, ...
+         ['CXXFLAGS=$CXXFLAGS ' flags], ['CXXOPTIMFLAGS=$CXXOPTIMFLAGS ' optimise], src);
   catch err
     error ('build_distrelax:compileFailed', ...
            'build_distrelax: compiling "%s" failed:\n%s', src, err.message);
@@ -330,9 +392,9 @@ function object = compile_matlab (src, include, flags, objdir)
   end
 end
 
-function module = link_matlab (objects, outdir)
+function module = link_matlab (objects, outdir, mex_options)
   try
-    mex ('-silent', '-outdir', outdir, '-output', 'distrelax', objects{:});
+    mex ('-silent', mex_options{:}, '-outdir', outdir, '-output', 'distrelax', objects{:});
   catch err
     error ('build_distrelax:compileFailed', ...
            'build_distrelax: linking the module failed:\n%s', err.message);

@@ -2,7 +2,7 @@ function [failed, passed] = test_build_script (root, workdir, casefile)
   % The build script run as a user would: it builds the module into one
   % folder, that module passes the whole module test, and the script stops
   % with its own identifier on a missing source, an unsafe folder name and
-  % a bad OUTDIR.
+  % a bad OUTDIR, given as text or as a string scalar.
   [passed0, failed0] = check ();
   function id = error_of (fn, varargin)
     id = '';
@@ -69,6 +69,17 @@ function [failed, passed] = test_build_script (root, workdir, casefile)
     check (! exist (target, 'dir'), ['unsafe folder not created: ' name{1}]);
   end
   check (strcmp (error_of (@build_distrelax, 42), 'build_distrelax:badOutdir'), 'numeric OUTDIR refused');
+  % MATLAB's "out" is a string scalar: taken as the text it holds (and so
+  % refused here for its quote, not for its class).
+  target = fullfile (workdir, 'a"b');
+  check (strcmp (error_of (@build_distrelax, matlab_string_scalar (target)), 'build_distrelax:unsafePath'), ...
+         'a string OUTDIR is read as its text');
+  % '-plan' alone: the plan for this machine, and no folder of that name.
+  here = cd (workdir);
+  plan = build_distrelax ('-plan');
+  cd (here);
+  check (isequal (plan.sources, manifest_sources (fullfile (root, 'module.manifest'), 'x86')) ...
+         && ! exist (fullfile (workdir, '-plan'), 'dir'), 'build_distrelax (''-plan''): this machine''s plan');
   check (strcmp (error_of (@build_distrelax, ['ab'; 'cd']), 'build_distrelax:badOutdir'), 'char matrix OUTDIR refused');
 
   [failed, passed] = tally (passed0, failed0, 'build script, with the module test: ');

@@ -1,0 +1,4 @@
+function name = computer ()
+  % MATLAB's on 64-bit Linux.
+  name = 'GLNXA64';
+end

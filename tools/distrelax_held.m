@@ -19,7 +19,7 @@ function [held, mask] = distrelax_held (varargin)
 %
 %   See also DISTRELAX.
 
-  if (nargin == 2 && ischar (varargin{2}) && strcmpi (varargin{2}, 'interface'))
+  if (nargin == 2 && is_text_row (varargin{2}) && strcmpi (char (varargin{2}), 'interface'))
     phi = varargin{1};
     if (~ isnumeric (phi) || ndims (phi) > 3)
       error ('distrelax:badMask', 'PHI must be a numeric matrix or volume; given a %s array.', class (phi));
@@ -47,6 +47,12 @@ function [held, mask] = distrelax_held (varargin)
   % by row, and the pages in order.
   [c, r, p] = ind2sub (size (permute (mask, [2 1 3])), find (permute (mask, [2 1 3])));
   held = reshape (sub2ind ([size(mask, 1) size(mask, 2) size(mask, 3)], r, c, p), 1, []);
+end
+
+% A character row, or a string scalar (MATLAB R2016b and later:
+% "interface").
+function yes = is_text_row (value)
+  yes = (ischar (value) && size (value, 1) == 1) || (isa (value, 'string') && numel (value) == 1);
 end
 
 % The interior nodes whose sign differs from the sign of one of their four

@@ -104,8 +104,10 @@ function d = interface_distances (phi0, held)
   step = side .* steps(axis)';
   t = crossing_along_axis (phi0(at - step), p0(node), phi0(at + step));
   % The gradient at the node and at the neighbour, interpolated to the
-  % crossing; the cosine of the axis with it.
-  g = (1 - t) .* gradient_at (phi0, at, steps) + t .* gradient_at (phi0, at + step, steps);
+  % crossing (T repeated for every axis: MATLAB before R2016b does not
+  % expand a column against a matrix); the cosine of the axis with it.
+  along = repmat (t, 1, numel (steps));
+  g = (1 - along) .* gradient_at (phi0, at, steps) + along .* gradient_at (phi0, at + step, steps);
   norm = sqrt (sum (g .^ 2, 2));
   cosine = abs (g(sub2ind (size (g), (1:numel (axis))', axis))) ./ norm;
   ok = norm > 0 & isfinite (norm);

@@ -9,7 +9,8 @@ function [failed, passed] = test_redistance (distdir)
   % its neighbours of the other sign (a node-by-node transcription of the
   % rule below), and relaxes the rest; it keeps a node without a crossing
   % whose gradient there is non-zero and finite; and it refuses bad calls
-  % with the module's identifiers.
+  % with the module's identifiers. It runs as MATLAB before R2016b would
+  % run it, without implicit expansion (as_in_matlab).
   addpath (distdir);
   [passed0, failed0] = check ();
 
@@ -36,7 +37,7 @@ function [failed, passed] = test_redistance (distdir)
     band = abs (exact) < 3 & inner;
     near = next_to_interface (exact) & inner;
     free = distrelax (phi0, 40, [0.5 1.5]);
-    kept = distrelax_redistance (phi0, 40, [0.5 1.5]);
+    kept = as_in_matlab (@distrelax_redistance, phi0, 40, [0.5 1.5]);
     [free_drift, free_mean] = errors (free, exact, near, band);
     [drift, band_mean] = errors (kept, exact, near, band);
     name = shapes{s, 1};
@@ -75,7 +76,7 @@ function [failed, passed] = test_redistance (distdir)
   band = abs (exact) < 3 & inner;
   near = next_to_interface (exact) & inner;
   [free_drift, free_mean] = errors (distrelax (phi0, 40, [0.5 1.5]), exact, near, band);
-  [drift, band_mean] = errors (distrelax_redistance (phi0, 40, [0.5 1.5]), exact, near, band);
+  [drift, band_mean] = errors (as_in_matlab (@distrelax_redistance, phi0, 40, [0.5 1.5]), exact, near, band);
   check (drift < 0.05, sprintf ('ball: interface within 0.05 cells (%.3f)', drift));
   check (band_mean < 0.02, sprintf ('ball: mean error within 3 cells below 0.02 (%.4f)', band_mean));
   check (drift < 0.3 * free_drift && band_mean < 0.3 * free_mean, ...
@@ -89,7 +90,7 @@ function [failed, passed] = test_redistance (distdir)
     if (trial > 4)
       phi0(1 + floor (rand * numel (phi0))) = NaN;
     end
-    [~, mask] = distrelax_redistance (phi0, 0, [0.4 1.2]);
+    [~, mask] = as_in_matlab (@distrelax_redistance, phi0, 0, [0.4 1.2]);
     check_steps (phi0, distrelax_held (mask), mask, sprintf ('volume trial %d', trial));
   end
 
@@ -99,27 +100,27 @@ function [failed, passed] = test_redistance (distdir)
   % points along it.
   g = ones (5, 6);
   g(3, 3) = -1;
-  [r, mask] = distrelax_redistance (g, 0, [0.5 1.5]);
+  [r, mask] = as_in_matlab (@distrelax_redistance, g, 0, [0.5 1.5]);
   check (mask(3, 3) && abs (r(3, 3) + 1 / sqrt (2)) < 1e-15, ...
          sprintf ('lone node: -1/sqrt(2) (%.17g)', r(3, 3)));
   % Signs alternating down the rows: every interior node's central
   % gradient is 0, so at each crossing of the middle row's nodes it is 0.
   g = repmat ((-1) .^ (1:5)', 1, 6);
-  [r, mask] = distrelax_redistance (g, 0, [0.5 1.5]);
+  [r, mask] = as_in_matlab (@distrelax_redistance, g, 0, [0.5 1.5]);
   check (all (mask(3, 2:5)) && all (r(3, :) == -1), 'zero gradient at every crossing: the values are kept');
   % Next to an infinite node the gradient is not finite at any crossing.
   g = ones (5, 6);
   g(2, 5) = -2;
   g(2, 4) = Inf;
-  [r, mask] = distrelax_redistance (g, 0, [0.5 1.5]);
+  [r, mask] = as_in_matlab (@distrelax_redistance, g, 0, [0.5 1.5]);
   check (mask(2, 5) && r(2, 5) == -2, 'infinite gradient: the value is kept');
   % A node whose neighbours are all NaN has no crossing.
   g = ones (5, 5);
   g(2:4, 2:4) = NaN;
   g(3, 3) = -1;
-  [r, mask] = distrelax_redistance (g, 0, [0.5 1.5]);
+  [r, mask] = as_in_matlab (@distrelax_redistance, g, 0, [0.5 1.5]);
   check (mask(3, 3) && r(3, 3) == -1, 'no crossing: the value is kept');
-  check (isequal (distrelax_redistance (ones (2, 7), 5, [0.5 1.5]), ones (2, 7)), 'no interior: unchanged');
+  check (isequal (as_in_matlab (@distrelax_redistance, ones (2, 7), 5, [0.5 1.5]), ones (2, 7)), 'no interior: unchanged');
 
   bad = {
     'distrelax:tooFewInputs', {g, 1};
@@ -148,13 +149,13 @@ end
 % holds, their values the transcription's distances, and its result after
 % a few iterations distrelax's with those values and that list, to the bit.
 function check_steps (phi0, held, want_mask, name)
-  [rescaled, mask] = distrelax_redistance (phi0, 0, [0.4 1.2]);
+  [rescaled, mask] = as_in_matlab (@distrelax_redistance, phi0, 0, [0.4 1.2]);
   check (isequal (mask, want_mask), sprintf ('%s: the interface rule''s nodes', name));
   want = interface_distances (phi0, held);
   close = abs (rescaled(:) - want(:)) <= 1e-12 * max (1, abs (want(:))) | ...
           (isnan (rescaled(:)) & isnan (want(:))) | rescaled(:) == want(:);
   check (all (close), sprintf ('%s: the interface nodes'' distances', name));
-  got = distrelax_redistance (phi0, 3, [0.4 1.2]);
+  got = as_in_matlab (@distrelax_redistance, phi0, 3, [0.4 1.2]);
   relaxed = distrelax (rescaled, 3, [0.4 1.2], held);
   check (isequal (typecast (got(:), 'uint64'), typecast (relaxed(:), 'uint64')), ...
          sprintf ('%s: held in sweep order, relaxed', name));

@@ -1,7 +1,9 @@
 function [failed, passed] = test_tools (distdir, errors_header)
   % The files shipped beside the modules: the help text names the syntax
   % and every identifier the gateway raises; the held-list helper follows
-  % the sweep order rule; the self-test passes.
+  % the sweep order rule, and takes 'interface' as a string scalar too;
+  % the self-test passes. The tools run as MATLAB before R2016b would run
+  % them, without implicit expansion (as_in_matlab).
   addpath (distdir);
   [passed0, failed0] = check ();
 
@@ -27,24 +29,27 @@ function [failed, passed] = test_tools (distdir, errors_header)
         end
       end
     end
-    got = distrelax_held (mask);
+    got = as_in_matlab (@distrelax_held, mask);
     check (isequal (got, want) || (isempty (got) && isempty (want)), sprintf ('helper order, trial %d', trial));
   end
   % Every listed node is held: the list is in sweep order.
   [col, row] = meshgrid (1:40, 1:30);
   phi = sqrt ((row - 15).^2 + (col - 22).^2) - 9;
-  [held, mask] = distrelax_held (3 * phi, 'interface');
+  [held, mask] = as_in_matlab (@distrelax_held, 3 * phi, 'interface');
   check (any (mask(:)) && numel (held) == nnz (mask(2:end-1, 2:end-1)), 'interface mask listed without boundary');
   r = distrelax (3 * phi, 5, [0.5 1.5], held);
   check (isequal (r(held), 3 * phi(held)), 'every interface node held');
   check (isequal (mask, sign_differs (phi)), 'interface mask: nodes whose sign differs from a neighbour''s');
+  % MATLAB's "interface" (R2016b and later) is a string scalar.
+  check (isequal (as_in_matlab (@distrelax_held, 3 * phi, matlab_string_scalar ('interface')), held), ...
+         'interface given as a string scalar');
   % Exact zeros, NaNs (no sign: they differ from every neighbour, each
   % other included) and sign changes on the boundary, which is never held.
   grids = {[0 1 1 -1 0 2; 1 0 2 2 NaN 2; -1 -1 0 1 1 1; 2 2 NaN NaN 3 -3; 1 1 1 1 1 1], ...
            [0 0 0 0 0 0; 0 0 0 0 0 0; 0 0 NaN NaN 0 0; 0 0 0 0 0 0; 0 0 0 0 0 -1]};
   for k = 1:numel (grids)
     phi = grids{k};
-    [held, mask] = distrelax_held (phi, 'interface');
+    [held, mask] = as_in_matlab (@distrelax_held, phi, 'interface');
     inner = false (size (phi));
     inner(2:end-1, 2:end-1) = true;
     check (isequal (mask, sign_differs (phi) & inner), sprintf ('interface mask with zeros and NaNs, grid %d', k));
@@ -70,14 +75,14 @@ function [failed, passed] = test_tools (distdir, errors_header)
         end
       end
     end
-    got = distrelax_held (mask);
+    got = as_in_matlab (@distrelax_held, mask);
     check (isequal (got, want) || (isempty (got) && isempty (want)), sprintf ('volume helper order, trial %d', trial));
     % A tilted plane through the volume, so that sign changes are few and
     % lie along every axis, with exact zeros and a few NaNs.
     [jj, ii, kk] = meshgrid (1:dims(2), 1:dims(1), 1:dims(3));
     phi = round (2 * ((rand - 0.5) * ii + (rand - 0.5) * jj + (rand - 0.5) * kk * 3 + rand * 2 - 1));
     phi(rand (dims) > 0.95) = NaN;
-    [held, imask] = distrelax_held (phi, 'interface');
+    [held, imask] = as_in_matlab (@distrelax_held, phi, 'interface');
     wantmask = false (dims);
     wantheld = [];
     for k = 2:dims(3)-1
@@ -109,7 +114,7 @@ function [failed, passed] = test_tools (distdir, errors_header)
   check (! isempty (regexp (contents{2}, ['^% Version ' regexptranslate('escape', release) ' \d\d-[A-Z][a-z][a-z]-\d{4}$'], 'once')), ...
          ['Contents.m: the second line is the version, as ver reads it: ' contents{2}]);
 
-  out = evalc ('ok = distrelax_selftest ();');
+  out = evalc ('ok = as_in_matlab (@distrelax_selftest);');
   check (ok && ! isempty (strfind (out, 'ok')), 'self-test passes');
   check (! isempty (strfind (out, distdir)), 'self-test names the module file');
   check (! isempty (strfind (out, ['distrelax ' release])), 'self-test names the release it checked');

@@ -6,6 +6,8 @@
 #   make bench  the kernel benchmark
 #   make compare  distrelax against the alternatives in Octave
 #   make dist   the release bundle and the Octave package
+#   make bundle-check  the bundle where it holds no module for the
+#               platform, built there by build_distrelax; part of make test
 #   make octave-versions  the package and the bundle's module in Octave 9
 #               and 11 (Debian 13 and forky systems); part of make test
 # Missing Debian packages are installed when run as root; otherwise the
@@ -22,7 +24,7 @@ ENSURE    := sh cmake/ensure-packages.sh
 CTEST     := ctest --output-on-failure -j $(JOBS)
 OCTAVE    := octave-cli --norc --no-history --no-window-system
 
-.PHONY: all native check windows arm64 clang sanitize test octave-versions demo bench compare dist clean
+.PHONY: all native check windows arm64 clang sanitize test bundle-check octave-versions demo bench compare dist clean
 
 all: native
 
@@ -99,7 +101,14 @@ test: native windows arm64 clang sanitize
 	@for dir in $(BUILD) $(addprefix $(BUILD)/,$(ARM64_TOOLCHAINS)); do \
 	  (cd $$dir && ctest -R kernel_paths_listed -V 2>/dev/null | sed -n "s|.*code paths|$$dir: code paths|p"); \
 	done
+	$(MAKE) --no-print-directory bundle-check
 	$(MAKE) --no-print-directory octave-versions
+
+# The release bundle unpacked where it holds no module for the platform:
+# the help file says so, and build_distrelax builds one in the unpacked
+# folder, as Octave and as MATLAB run it (tests/octave/test_bundle.m).
+bundle-check: dist
+	$(OCTAVE) --eval "addpath('$(abspath tests/octave)'); [f, p] = test_bundle('$(abspath $(BUILD))/distrelax-$(VERSION)-bundle.tar.gz', '$(abspath $(BUILD))/bundle-check', '$(CASES)', '$(abspath $(BUILD))/tests/bin/module_runner', '$(abspath tests/cases/refused_calls.txt)', '$(abspath $(BUILD))/host/link-stub'); exit(f > 0 || p == 0)"
 
 # Octave 9.x and 11.x, in minimal Debian 13 and forky systems made with
 # debootstrap on the first run and kept in OCTAVE_SYSTEMS, outside the
@@ -131,12 +140,17 @@ bench:
 
 # One archive with the four modules, the help and tools as the build
 # stamped them (every .m file it writes into the dist folder), README and
-# licence; and the Octave package, which compiles the module on install.
+# licence, and what build_distrelax needs to build a module where none
+# is prebuilt (the list the native build writes); and the Octave package,
+# which compiles the module on install.
 dist: windows
 	rm -rf $(BUILD)/bundle && mkdir -p $(BUILD)/bundle/distrelax
 	cp $(DIST)/distrelax.mexa64 $(DIST)/distrelax.mexw64 $(DIST)/distrelax.mexw32 \
 	   $(DIST)/distrelax.mex $(DIST)/*.m \
 	   README.md LICENSE NEWS $(BUILD)/bundle/distrelax/
+	while read -r file; do \
+	  mkdir -p $(BUILD)/bundle/distrelax/$$(dirname $$file) && cp $$file $(BUILD)/bundle/distrelax/$$file || exit 1; \
+	done < $(BUILD)/bundle-sources.txt
 	@# The README's pictures and the notes it links to, where it looks for them.
 	mkdir -p $(BUILD)/bundle/distrelax/docs && cp docs/*.png docs/*.md $(BUILD)/bundle/distrelax/docs/
 	tar -C $(BUILD)/bundle -czf $(BUILD)/distrelax-$(VERSION)-bundle.tar.gz distrelax

@@ -1,3 +1,4 @@
+function varargout = distrelax (varargin)
 %DISTRELAX  Reinitialise a level-set function towards a signed distance.
 %   PHI = DISTRELAX(PHI0, COUNT, [DT EPSILON])
 %   PHI = DISTRELAX(PHI0, COUNT, [DT EPSILON], HELD)
@@ -44,7 +45,12 @@
 %                              of at least two elements
 %     distrelax:badHeld        HELD not a real full double array
 %     distrelax:heldTooLong    HELD has more than 2147483647 elements
-%     distrelax:outOfMemory    no memory for the result or the scratch grid
+%     distrelax:outOfMemory    no memory for the result or the scratch
+%                              grid, from a host whose allocator returns
+%                              none (MATLAB and Octave end the call with
+%                              their own out-of-memory error instead)
+%     distrelax:noModule       no compiled module for this platform beside
+%                              this help file: build one with BUILD_DISTRELAX
 %
 %   Example:
 %     [x, y] = meshgrid (1:101);
@@ -57,8 +63,15 @@
 %
 %   See also DISTRELAX_HELD, DISTRELAX_SELFTEST.
 
-% The help text of the compiled module; MATLAB and Octave call the module
-% and read this file for HELP.
+% The help text of the compiled module, which MATLAB and Octave read for
+% HELP. A module of the same name in the same folder takes precedence over
+% this file, so what follows runs only where no module for the platform
+% is there (a macOS MATLAB, say, until BUILD_DISTRELAX has made one).
+  error ('distrelax:noModule', ...
+         ['distrelax: no compiled module for this platform (distrelax.%s) is on the path ' ...
+          'beside this help file; build one with build_distrelax (in MATLAB it needs a C++ ' ...
+          'compiler chosen with "mex -setup C++")'], mexext ());
+end
 
 %!test
 %! % The worked 3x3x3 numbers: a unit bump at the centre of a volume, dt 0.5;

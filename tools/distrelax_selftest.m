@@ -7,7 +7,20 @@ function ok = distrelax_selftest ()
   % Filled in from the project's VERSION file when the tools are copied.
   release = '@DISTRELAX_VERSION@';
   fprintf ('distrelax %s\n', release);
-  fprintf ('distrelax module: %s\n', which ('distrelax'));
+  module = which ('distrelax');
+  fprintf ('distrelax module: %s\n', module);
+  % Where no module for this platform is on the path, DISTRELAX is its
+  % help file, which raises distrelax:noModule when called.
+  [folder, name, ext] = fileparts (module);
+  if (~ strcmp (ext, ['.' mexext()]))
+    fprintf ('FAILED: no distrelax module for this platform (distrelax.%s) in %s; build one there with build_distrelax\n', ...
+             mexext (), folder);
+    ok = false;
+    if (nargout == 0)
+      clear ok;
+    end
+    return;
+  end
   failures = {};
   centre = zeros (3);
   centre(2, 2) = 1;
@@ -28,12 +41,14 @@ function ok = distrelax_selftest ()
   if (~ (r(6) == 1 && r(10) == 1 && r(7) == 1 && r(11) ~= 1)), failures{end+1} = 'held nodes 6 10 7'; end
   r = distrelax (g, 1, [0.5 0], [6 7 10]);
   if (~ (r(6) == 1 && r(7) == 1 && r(10) ~= 1)), failures{end+1} = 'held nodes 6 7 10'; end
+  % The error's identifier from lasterr: "catch err" needs R2007b.
   try
     distrelax (single (g), 1, [0.5 0]);
     failures{end+1} = 'a single grid was accepted';
-  catch err
-    if (~ strcmp (err.identifier, 'distrelax:badGrid'))
-      failures{end+1} = ['wrong error identifier ' err.identifier];
+  catch
+    [message, identifier] = lasterr ();
+    if (~ strcmp (identifier, 'distrelax:badGrid'))
+      failures{end+1} = ['wrong error identifier ' identifier];
     end
   end
 

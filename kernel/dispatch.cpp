@@ -4,12 +4,9 @@
  * made once, at first use. */
 #include "distrelax_kernel.h"
 #include "column_kernel.h"
+#include "cpu_support.h"
 
 #include <atomic>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#endif
 
 namespace {
 
@@ -23,54 +20,11 @@ bool everyCpuOfTheFamily()
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-bool cpuHasSse2()
-{
-    unsigned eax, ebx, ecx, edx;
-    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx))
-        return false;
-    return (edx & bit_SSE2) != 0;
-}
-
-/* Whether the CPU has AVX and the OS saves every register state in
- * `states` (bits of XCR0) on a switch. */
-bool osSavesVectorState(unsigned states)
-{
-    unsigned eax, ebx, ecx, edx;
-    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx))
-        return false;
-    if (!(ecx & bit_OSXSAVE) || !(ecx & bit_AVX))
-        return false;
-    unsigned lo, hi;
-    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-    (void)hi;
-    return (lo & states) == states;
-}
-
-/* The features of CPUID leaf 7 (EBX) that a path needs. */
-bool cpuHasLeaf7Features(unsigned features)
-{
-    unsigned eax, ebx, ecx, edx;
-    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx))
-        return false;
-    return (ebx & features) == features;
-}
-
-/* XCR0: the SSE and AVX states (the ymm registers' upper halves). */
-const unsigned ymmStates = 0x6u;
-/* And the opmask registers, the upper halves of zmm0-15 and zmm16-31. */
-const unsigned zmmStates = ymmStates | 0xE0u;
-
-bool cpuHasAvx2()
-{
-    return osSavesVectorState(ymmStates) && cpuHasLeaf7Features(bit_AVX2);
-}
-
-/* AVX-512 Foundation and DQ (the bitwise operations on doubles and the
- * moves between masks and vectors). */
-bool cpuHasAvx512()
-{
-    return osSavesVectorState(zmmStates) && cpuHasLeaf7Features(bit_AVX512F | bit_AVX512DQ);
-}
+/* The machine's facts, gathered when a path is asked about: once, for the
+ * choice, unless a test asks. */
+bool cpuHasSse2() { return x86RunsSse2(currentX86Facts()); }
+bool cpuHasAvx2() { return x86RunsAvx2(currentX86Facts()); }
+bool cpuHasAvx512() { return x86RunsAvx512(currentX86Facts()); }
 #endif
 
 struct CodePath {

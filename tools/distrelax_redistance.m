@@ -75,7 +75,8 @@ end
 % a crossing whose interpolated gradient is non-zero and finite (a NaN or
 % infinite neighbour only, say) keeps its value.
 function d = interface_distances (phi0, held)
-  [rows, cols, ~] = size (phi0);
+  rows = size (phi0, 1);
+  cols = size (phi0, 2);
   steps = [1, rows, rows * cols];
   if (ndims (phi0) < 3)
     steps = steps(1:2);

@@ -52,6 +52,12 @@ function varargout = distrelax (varargin)
 %     distrelax:noModule       no compiled module for this platform beside
 %                              this help file: build one with BUILD_DISTRELAX
 %
+%   Modules: distrelax.mexa64 (MATLAB on 64-bit Linux, R2006b and later),
+%   distrelax.mexw64 (64-bit Windows, R2006b and later), distrelax.mexw32
+%   (32-bit Windows, R2006b to R2015b), distrelax.mex (GNU Octave on 64-bit
+%   Linux). On macOS, BUILD_DISTRELAX makes one (MATLAB R2014a or later,
+%   Xcode's clang).
+%
 %   Example:
 %     [x, y] = meshgrid (1:101);
 %     phi0 = 3 * (sqrt ((x - 51).^2 + (y - 51).^2) - 30);

@@ -75,6 +75,13 @@ Input makeInput(Shape s, bool withHeld)
     return in;
 }
 
+/* The recommended steps: a volume's sweep is stable only up to 1/sqrt(6)
+ * (docs/design.md, "The step limit"). */
+double timeStep(Shape s)
+{
+    return s.pages == 1 ? 0.5 : 0.35;
+}
+
 double interiorNodes(Shape s)
 {
     return (double)(s.rows - 2) * (s.cols - 2) * (s.pages == 1 ? 1 : s.pages - 2);
@@ -84,7 +91,7 @@ void runShipped(Shape s, const Input &in, double eps, std::vector<double> &grid,
                 std::vector<double> &snapshot)
 {
     GridView g = {s.rows, s.cols, s.pages, grid.data()};
-    SweepSettings settings = {iterationsPerCall, 0.5, eps};
+    SweepSettings settings = {iterationsPerCall, timeStep(s), eps};
     HeldNodeList h = {in.held.data(), (int32_t)in.held.size()};
     relaxGrid(g, settings, h, snapshot.data());
 }
@@ -92,10 +99,10 @@ void runShipped(Shape s, const Input &in, double eps, std::vector<double> &grid,
 void runReference(Shape s, const Input &in, double eps, std::vector<double> &grid)
 {
     if (s.pages == 1)
-        reference::relax(s.rows, s.cols, grid.data(), iterationsPerCall, 0.5, eps,
+        reference::relax(s.rows, s.cols, grid.data(), iterationsPerCall, timeStep(s), eps,
                          in.held.data(), (int32_t)in.held.size());
     else
-        reference::relaxVolume(s.rows, s.cols, s.pages, grid.data(), iterationsPerCall, 0.5, eps,
+        reference::relaxVolume(s.rows, s.cols, s.pages, grid.data(), iterationsPerCall, timeStep(s), eps,
                                in.held.data(), (int32_t)in.held.size());
 }
 

@@ -28,7 +28,9 @@ function result = distrelax_segmentation3 (outdir, n)
   dt = 3;
   steps = 120;
   reinit = 5;
-  relax = [0.5 1.5];
+  % A volume's sweep is stable for steps up to 1/sqrt(6): 0.35 keeps
+  % clear of it (help distrelax).
+  relax = [0.35 1.5];
 
   % Start from many small balls, so that every object is near a surface.
   [x, y, z] = meshgrid (1:n, 1:n, 1:n);

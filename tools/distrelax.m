@@ -15,8 +15,18 @@ function varargout = distrelax (varargin)
 %   COUNT    number of iterations: numeric or logical, first element used,
 %            truncated toward zero. 0, negatives, NaN or values beyond
 %            32 bits run none.
-%   DT       pseudo-time step, in grid cells (0.5 is typical; keep it at
-%            most about 0.5 for a stable update).
+%   DT       pseudo-time step, in grid cells: 0.5 is typical for a matrix,
+%            0.35 for a volume. The sweep is stable only up to 1/sqrt(2 d)
+%            for d dimensions with the exact sign: 0.5 for a matrix,
+%            1/sqrt(6) = 0.408 for a volume. Where a node is an extremum
+%            along every axis (the centre of a ball, a ridge where fronts
+%            meet) all 2 d one-sided terms of its norm count, and a wiggle
+%            from node to node is multiplied by 1 - 2 DT S sqrt(2 d) each
+%            iteration. Inside the band S reaches 1.107, which lowers the
+%            limits to about 0.45 and 0.37. Above it a volume can diverge:
+%            a perturbed sphere of 200^3 nodes at DT 0.5 was 0.8 (in the
+%            domain's units) off near its interface after 20 iterations,
+%            4e5 after 60.
 %   EPSILON  band width of the smoothed sign, in the units of PHI (1 to 2
 %            grid cells is typical). 0 selects the exact sign. Within the
 %            band S is a degree-7 polynomial (it peaks at about 1.107);
@@ -65,7 +75,7 @@ function varargout = distrelax (varargin)
 %     held = distrelax_held (phi0, 'interface');
 %     pinned = distrelax (phi0, 50, [0.5 1.5], held);
 %     [x, y, z] = meshgrid (1:64);
-%     ball = distrelax (3 * (sqrt ((x - 32).^2 + (y - 32).^2 + (z - 32).^2) - 20), 40, [0.5 1.5]);
+%     ball = distrelax (3 * (sqrt ((x - 32).^2 + (y - 32).^2 + (z - 32).^2) - 20), 40, [0.35 1.5]);
 %
 %   See also DISTRELAX_HELD, DISTRELAX_SELFTEST.
 

@@ -162,7 +162,7 @@ end
 %! phi = 2 * (sqrt ((x - 8).^2 + (y - 7.5).^2 + (z - 6.5).^2) - 4);
 %! [held, mask] = distrelax_held (phi, 'interface');
 %! assert (numel (held), nnz (mask));
-%! r = distrelax (phi, 5, [0.5 1.5], held);
+%! r = distrelax (phi, 5, [0.35 1.5], held);
 %! assert (r(held), phi(held));
 %!error id=distrelax:badMask distrelax_held (true (3, 3, 3, 2))
 %!error id=distrelax:badMask distrelax_held ({1})

@@ -26,7 +26,10 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band)
 %
 %   COUNT and [DT EPSILON] are those of DISTRELAX, with its rules and its
 %   error identifiers (distrelax:tooFewInputs, distrelax:badGrid,
-%   distrelax:badCount, distrelax:badStepBand).
+%   distrelax:badCount, distrelax:badStepBand). A step DT above the
+%   sweep's stability limit, 1/sqrt(2 d) for d dimensions (0.5 for a
+%   matrix, 1/sqrt(6) = 0.408 for a volume: see DISTRELAX), raises the
+%   warning distrelax:unstableStep; the call still runs with it.
 %
 %   Example:
 %     [x, y] = meshgrid (1:201);
@@ -46,6 +49,7 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band)
            dims(1:end-1), class (phi0));
   end
   % COUNT and [DT EPSILON] are checked by the module, in the one call below.
+  warn_of_unstable_step (phi0, step_band);
   if (nargout > 1)
     [held, held_mask] = distrelax_held (phi0, 'interface');
   else
@@ -56,6 +60,26 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band)
     phi(held) = interface_distances (phi0, held);
   end
   phi = distrelax (phi, count, step_band, held);
+end
+
+% The sweep is stable only for steps up to 1/sqrt(2 d) with the exact
+% sign, d the dimension (0.5 for a matrix, 0.408 for a volume; DISTRELAX's
+% help says why): above it a volume can diverge. A warning, since the
+% step is the caller's to choose; the call goes on with it.
+function warn_of_unstable_step (phi0, step_band)
+  dims = 2;
+  what = 'matrix';
+  if (ndims (phi0) == 3)
+    dims = 3;
+    what = 'volume';
+  end
+  limit = 1 / sqrt (2 * dims);
+  if (isa (step_band, 'double') && isreal (step_band) && ~ isempty (step_band) && step_band(1) > limit)
+    warning ('distrelax:unstableStep', ...
+             ['distrelax_redistance: DT = %g is above %.4g = 1/sqrt(%d), the largest step for which ' ...
+              'the sweep of a %s is stable; it may diverge (0.35 is a safe step for volumes)'], ...
+             step_band(1), limit, 2 * dims, what);
+  end
 end
 
 % The signed distance of each interface node to the zero level set, from
@@ -204,9 +228,10 @@ end
 %! % A distorted ball: the interface stays, the band becomes a distance.
 %! [x, y, z] = meshgrid (1:41);
 %! d = sqrt ((x - 21).^2 + (y - 21).^2 + (z - 21).^2) - 12;
-%! [phi, mask] = distrelax_redistance (3 * d, 40, [0.5 1.5]);
+%! [phi, mask] = distrelax_redistance (3 * d, 40, [0.35 1.5]);
 %! assert (sign (phi(mask)), sign (d(mask)));
 %! assert (max (abs (phi(mask) - d(mask))), 0, 0.03);
 %! band = abs (d) < 3 & ! mask;
 %! assert (max (abs (phi(band) - d(band))), 0, 0.5);
 %!error id=distrelax:badCount distrelax_redistance (ones (3), {}, [0.5 1.5])
+%!warning id=distrelax:unstableStep distrelax_redistance (ones (5, 5, 5), 1, [0.5 1.5]);

@@ -75,8 +75,8 @@ function [failed, passed] = test_redistance (distdir)
   inner(3:end-2, 3:end-2, 3:end-2) = true;
   band = abs (exact) < 3 & inner;
   near = next_to_interface (exact) & inner;
-  [free_drift, free_mean] = errors (distrelax (phi0, 40, [0.5 1.5]), exact, near, band);
-  [drift, band_mean] = errors (as_in_matlab (@distrelax_redistance, phi0, 40, [0.5 1.5]), exact, near, band);
+  [free_drift, free_mean] = errors (distrelax (phi0, 40, [0.35 1.5]), exact, near, band);
+  [drift, band_mean] = errors (as_in_matlab (@distrelax_redistance, phi0, 40, [0.35 1.5]), exact, near, band);
   check (drift < 0.05, sprintf ('ball: interface within 0.05 cells (%.3f)', drift));
   check (band_mean < 0.02, sprintf ('ball: mean error within 3 cells below 0.02 (%.4f)', band_mean));
   check (drift < 0.3 * free_drift && band_mean < 0.3 * free_mean, ...

@@ -15,7 +15,7 @@ packages_for() {
     arm64) echo "g++-aarch64-linux-gnu qemu-user clang lld googletest" ;;
     bench) echo "libbenchmark-dev" ;;
     # What make compare runs distrelax against (called, never read).
-    compare) echo "octave-level-set octave-image" ;;
+    compare) echo "octave-level-set octave-image python3-scikit-fmm" ;;
     check) echo "clang libclang-rt-14-dev valgrind" ;;
     # Minimal Debian systems with other Octave releases.
     systems) echo "debootstrap" ;;

@@ -1,4 +1,4 @@
-function results = distrelax_compare (outdir, sizes, volume_sizes)
+function [results, literature] = distrelax_compare (outdir, sizes, volume_sizes, literature_sizes)
 %DISTRELAX_COMPARE  DISTRELAX against the alternatives at hand in Octave.
 %   DISTRELAX_COMPARE(OUTDIR) turns distorted level-set functions whose
 %   exact signed distance is known (a circle, and two disjoint circles of
@@ -14,7 +14,8 @@ function results = distrelax_compare (outdir, sizes, volume_sizes)
 %   (default [256 1024 2048]), DISTRELAX_COMPARE(OUTDIR, SIZES, VOLUME_SIZES)
 %   the sizes n of the n x n x n volumes (default [128 256]): a sphere, and
 %   two spheres of which one runs past the volume's edge, distorted alike.
-%   RESULTS is a struct array of every row.
+%   RESULTS is a struct array of every row, LITERATURE of every row of the
+%   literature's test below.
 %
 %   The methods: DISTRELAX free (20 and 100 iterations),
 %   DISTRELAX_REDISTANCE (20 and 100), fast marching (ls_signed_distance
@@ -26,6 +27,20 @@ function results = distrelax_compare (outdir, sizes, volume_sizes)
 %   marching, which takes volumes; the image package's bwdist does not (it
 %   treats an n x n x n array as n x n^2), so it is left out there. Times
 %   are also given as multiples of 20 free iterations.
+%
+%   The test of the reinitialisation literature follows (du Chene, Min and
+%   Gibou, 2008): the perturbed circle and sphere phi0 = ((x-1)^2 + (y-1)^2
+%   (+ (z-1)^2) + 0.1) (r - 1) on [-2, 2]^d, N nodes an axis, whose exact
+%   signed distance is r - 1. DISTRELAX takes phi0 in cells (divided by the
+%   spacing h = 4/(N-1)) and its result is multiplied by h; the errors are
+%   in the domain's units, on the nodes within 1.2 h and within 6 h of the
+%   exact interface, L1 (the mean) and the maximum, with the observed order
+%   of convergence between successive N. The methods: DISTRELAX free and
+%   DISTRELAX_REDISTANCE, 20 and 60 iterations (dt 0.5 in 2-D, 0.35 in
+%   3-D, epsilon 1.5), fast marching (ls_signed_distance with the spacing
+%   h) and scikit-fmm (skfmm.distance with dx = h, orders 1 and 2, called
+%   through compare/skfmm_distance.py). LITERATURE_SIZES is {the N of
+%   2-D, the N of 3-D} (default {[100 200 400 800], [50 100 200]}).
 
   if (nargin < 1)
     outdir = 'compare';
@@ -35,6 +50,9 @@ function results = distrelax_compare (outdir, sizes, volume_sizes)
   end
   if (nargin < 3)
     volume_sizes = [128 256];
+  end
+  if (nargin < 4)
+    literature_sizes = {[100 200 400 800], [50 100 200]};
   end
   if (~ exist (outdir, 'dir'))
     mkdir (outdir);
@@ -81,17 +99,20 @@ function results = distrelax_compare (outdir, sizes, volume_sizes)
         row (methods{m, 1}, phi, seconds);
         if (s == 1 && n == sizes(1))
           % The error near the interface, where a method's accuracy counts;
-          % elsewhere below the colour scale, drawn white.
+          % elsewhere below the colour scale, drawn white. One quadrant of
+          % the ring, large enough to show its structure.
           shown = min (abs (phi - exact), 0.5);
           shown(abs (exact) >= 6) = -1;
-          maps(end+1, :) = {methods{m, 1}, shown};
+          [i0, j0, radius] = deal (round (0.503 * n), round (0.497 * n), ceil (0.3 * n) + 8);
+          maps(end+1, :) = {methods{m, 1}, shown(i0:min (n, i0 + radius), j0:min (n, j0 + radius))};
         end
       end
     end
   end
   [prep, relax] = preparation_cost (sizes);
   write_figure (outdir, maps, results, methods, sizes);
-  results = [results, compare_volumes(volume_sizes, step_band)];
+  results = [results, compare_volumes(volume_sizes, [0.35 step_band(2)])];
+  literature = compare_literature (literature_sizes);
 
   function row (label, phi, seconds)
     e = abs (phi - exact);
@@ -156,6 +177,122 @@ function results = compare_volumes (sizes, step_band)
   volume_preparation_cost (sizes);
 end
 
+% The perturbed circle and sphere of du Chene, Min and Gibou (2008): the
+% errors in the domain's units near the exact interface, their observed
+% order between successive N, and the times (median of several runs; of
+% one at 200^3, where fast marching takes half a minute).
+function results = compare_literature (sizes)
+  results = struct ('shape', {}, 'size', {}, 'method', {}, 'seconds', {}, 'l1_near', {}, ...
+                    'max_near', {}, 'l1_band', {}, 'max_band', {});
+  state = warning ('off', 'all');
+  restore = onCleanup (@() warning (state));
+  for d = [2 3]
+    dt = 0.5;
+    if (d == 3)
+      dt = 0.35;
+    end
+    % Name and method, from phi0 in the domain's units and h to a
+    % distance in the domain's units.
+    methods = {
+      'distrelax, 20 free',        @(phi, h) h * distrelax (phi / h, 20, [dt 1.5]);
+      'distrelax, 60 free',        @(phi, h) h * distrelax (phi / h, 60, [dt 1.5]);
+      'distrelax_redistance, 20',  @(phi, h) h * distrelax_redistance (phi / h, 20, [dt 1.5]);
+      'distrelax_redistance, 60',  @(phi, h) h * distrelax_redistance (phi / h, 60, [dt 1.5]);
+      'fast marching',             @(phi, h) ls_signed_distance (phi, h);
+      'scikit-fmm, order 1',       1;
+      'scikit-fmm, order 2',       2;
+    };
+    shape = sprintf ('perturbed %s', ifelse_text (d == 2, 'circle', 'sphere'));
+    fprintf ('\n%s (du Chene, Min and Gibou 2008): errors in the domain''s units within 1.2 h and 6 h of the interface\n', ...
+             shape);
+    fprintf ('%-26s %5s %10s %10s %10s %6s %6s %10s %10s\n', 'method', 'N', 'median ms', 'L1 1.2h', ...
+             'max 1.2h', 'order', 'order', 'L1 6h', 'max 6h');
+    for m = 1:rows (methods)
+      previous = [];
+      for n = sizes{d - 1}
+        [phi0, exact, h] = perturbed_shape (n, d);
+        near = abs (exact) < 1.2 * h;
+        band = abs (exact) < 6 * h;
+        runs = 5;
+        if (d == 3 && n >= 100)
+          runs = 1 + 2 * (n < 200);
+        end
+        if (isnumeric (methods{m, 2}))
+          [phi, seconds] = scikit_fmm (phi0, h, methods{m, 2}, runs);
+        else
+          [phi, seconds] = timed (@(p) methods{m, 2} (p, h), phi0, n, runs);
+        end
+        e = abs (phi - exact);
+        r = struct ('shape', shape, 'size', n, 'method', methods{m, 1}, 'seconds', seconds, ...
+                    'l1_near', mean (e(near)), 'max_near', max (e(near)), ...
+                    'l1_band', mean (e(band)), 'max_band', max (e(band)));
+        orders = [NaN NaN];
+        if (! isempty (previous))
+          ratio = log (previous.h / h);
+          orders = [log(previous.l1_near / r.l1_near), log(previous.max_near / r.max_near)] / ratio;
+        end
+        fprintf ('%-26s %5d %10.1f %10.2e %10.2e %6.2f %6.2f %10.2e %10.2e\n', methods{m, 1}, n, ...
+                 1e3 * seconds, r.l1_near, r.max_near, orders, r.l1_band, r.max_band);
+        results(end+1) = r;
+        previous = r;
+        previous.h = h;
+      end
+    end
+  end
+end
+
+% phi0 = ((x-1)^2 + (y-1)^2 (+ (z-1)^2) + 0.1) (r - 1) on [-2, 2]^d, N
+% nodes an axis and spacing h; EXACT is the signed distance r - 1.
+function [phi0, exact, h] = perturbed_shape (n, d)
+  h = 4 / (n - 1);
+  t = linspace (-2, 2, n);
+  if (d == 3)
+    [x, y, z] = ndgrid (t, t, t);
+    far = (z - 1) .^ 2;
+    r = sqrt (x .^ 2 + y .^ 2 + z .^ 2);
+  else
+    [x, y] = ndgrid (t, t);
+    far = 0;
+    r = sqrt (x .^ 2 + y .^ 2);
+  end
+  exact = r - 1;
+  phi0 = ((x - 1) .^ 2 + (y - 1) .^ 2 + far + 0.1) .* exact;
+end
+
+% scikit-fmm's distance with dx = h and the given order, through
+% skfmm_distance.py and Debian's Python 3 (python3-scikit-fmm), which
+% times its own calls.
+function [phi, seconds] = scikit_fmm (phi0, h, order, runs)
+  python = '/usr/bin/python3';
+  if (! exist (python, 'file'))
+    python = 'python3';
+  end
+  source = [tempname() '.bin'];
+  target = [tempname() '.bin'];
+  fid = fopen (source, 'w');
+  fwrite (fid, phi0, 'double', 0, 'ieee-le');
+  fclose (fid);
+  script = fullfile (fileparts (mfilename ('fullpath')), 'skfmm_distance.py');
+  [status, out] = system (sprintf ('"%s" "%s" "%s" "%s" %.17g %d %d %s', python, script, source, target, ...
+                                   h, order, runs, sprintf ('%d ', size (phi0))));
+  delete (source);
+  if (status != 0)
+    error ('distrelax_compare: scikit-fmm failed:\n%s', out);
+  end
+  fid = fopen (target, 'r');
+  phi = reshape (fread (fid, Inf, 'double', 0, 'ieee-le'), size (phi0));
+  fclose (fid);
+  delete (target);
+  seconds = str2double (out);
+end
+
+function text = ifelse_text (condition, yes, no)
+  text = no;
+  if (condition)
+    text = yes;
+  end
+end
+
 % Timed runs of a volume method: fast marching takes seconds at 128^3.
 function runs = volume_runs (n)
   runs = 3;
@@ -188,10 +325,10 @@ function volume_preparation_cost (sizes)
   fprintf ('\ndistrelax_redistance on volumes: preparation against the 20 iterations it prepares\n');
   for n = sizes
     phi0 = distorted_volume ('sphere', n);
-    [rescaled, mask] = distrelax_redistance (phi0, 0, [0.5 1.5]);
+    [rescaled, mask] = distrelax_redistance (phi0, 0, [0.35 1.5]);
     held = distrelax_held (mask);
-    [~, whole] = timed (@(phi) distrelax_redistance (phi, 20, [0.5 1.5]), phi0, n, volume_runs (n));
-    [~, relax] = timed (@(phi) distrelax (phi, 20, [0.5 1.5], held), rescaled, n, volume_runs (n));
+    [~, whole] = timed (@(phi) distrelax_redistance (phi, 20, [0.35 1.5]), phi0, n, volume_runs (n));
+    [~, relax] = timed (@(phi) distrelax (phi, 20, [0.35 1.5], held), rescaled, n, volume_runs (n));
     fprintf ('  %4d^3  preparation %8.1f ms   relaxation %8.1f ms\n', n, 1e3 * (whole - relax), ...
              1e3 * relax);
   end
@@ -288,39 +425,68 @@ function [prep, relax] = preparation_cost (sizes)
   end
 end
 
+% The error maps in a grid of panels, all at one colour scale with one
+% colour bar beside them, and the times against grid size with the legend
+% beside the plot, where it covers no curve.
+function colour = colour_of (m)
+  order = get (groot, 'defaultaxescolororder');
+  colour = order(mod (m - 1, rows (order)) + 1, :);
+end
+
 function write_figure (outdir, maps, results, methods, sizes)
   if (exist ('OCTAVE_VERSION', 'builtin'))
     warning ('off', 'Octave:gnuplot-graphics');
   end
-  f = figure ('visible', 'off', 'position', [0 0 1400 800]);
+  f = figure ('visible', 'off', 'position', [0 0 1400 760]);
   % The lowest colour, white, for the nodes far from the interface.
-  colormap ([1 1 1; viridis(255)]);
-  panels = rows (maps);
-  for k = 1:panels
-    subplot (2, 4, k);
+  colours = [1 1 1; viridis(255)];
+  colormap (colours);
+  scale = [-0.5 / 255, 0.5];
+  width = 0.175;
+  height = 0.37;
+  for k = 1:rows (maps)
+    column = mod (k - 1, 4);
+    row = floor ((k - 1) / 4);
+    axes ('position', [0.02 + column * (width + 0.015), 0.56 - row * 0.47, width, height]);
     imagesc (maps{k, 2});
     axis equal tight off;
-    caxis ([-0.5 / 255, 0.5]);
+    caxis (scale);
     title (maps{k, 1}, 'interpreter', 'none');
   end
-  colorbar;
-  subplot (2, 4, 8);
+  % The colour bar of every map: the scale's colours as an image.
+  axes ('position', [0.785, 0.56, 0.012, height]);
+  imagesc ([0 1], linspace (0, 0.5, 255), (1:255)');
+  set (gca, 'ydir', 'normal', 'xtick', [], 'yaxislocation', 'right', 'ytick', 0:0.1:0.5);
+  ylabel ('| error |, cells (clipped at 0.5; white: 6 cells or more away)');
+  caxis ([0 255]);
+  axes ('position', [0.63, 0.09, 0.19, height]);
   circle = results(strcmp ({results.shape}, 'circle'));
   styles = {'-o', '-s', '-^', '-v', '-d', '-x', '-+'};
   hold on;
   for m = 1:rows (methods)
     r = circle(strcmp ({circle.method}, methods{m, 1}));
-    loglog ([r.size], 1e3 * [r.seconds], styles{m});
+    loglog ([r.size], 1e3 * [r.seconds], styles{m}, 'color', colour_of (m));
   end
   hold off;
   set (gca, 'xscale', 'log', 'yscale', 'log');
   xlabel ('grid size n (n x n)');
   ylabel ('median time, ms');
   title ('time against grid size');
-  legend (methods(:, 1), 'location', 'northwest', 'interpreter', 'none');
+  % The key in axes of its own beside the plot (a legend inside it would
+  % cover curves; one outside makes the plot take the maps' room).
+  axes ('position', [0.84, 0.09, 0.15, height]);
+  hold on;
+  for m = 1:rows (methods)
+    y = rows (methods) + 1 - m;
+    plot ([0.02 0.22], [y y], styles{m}, 'color', colour_of (m));
+    text (0.28, y, methods{m, 1}, 'interpreter', 'none');
+  end
+  hold off;
+  axis ([0 1 0 rows(methods) + 1]);
+  axis off;
   file = fullfile (outdir, 'compare.png');
   print (f, file, '-dpng', '-r80');
   close (f);
-  fprintf ('wrote %s (| error | within 6 cells of the interface, clipped at 0.5, circle, %dx%d)\n', ...
+  fprintf ('wrote %s (| error | within 6 cells of the interface, clipped at 0.5, a quadrant of the circle, %dx%d)\n', ...
            file, sizes(1), sizes(1));
 end

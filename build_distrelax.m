@@ -204,7 +204,7 @@ function flags = common_flags (manifest, in_octave)
     flags = [flags ' ' named.octave];
   end
   if (~ ispc ())
-    flags = [flags ' -fPIC'];
+    flags = [flags ' ' named.position_independent];
   end
   if (~ isempty (manifest.family_flags))
     flags = [flags ' ' manifest.family_flags];

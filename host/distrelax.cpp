@@ -72,8 +72,7 @@ void checkCopiedGrid(mxArray *copy)
 /* Truncated toward zero; NaN and values outside 32 bits run nothing. */
 int32_t iterationCount(double count)
 {
-    int32_t iterations;
-    return truncateToInt32(count, &iterations) ? iterations : 0;
+    return truncatesToInt32(count) ? (int32_t)count : 0;
 }
 
 } // namespace

@@ -3,11 +3,13 @@
  *
  *   P(Id, "name", FAMILY, availability)
  *
- * Id names the path (relaxPathId) and its column kernel (relaxColumnsId,
- * in its own source file); FAMILY is the processor family whose builds
- * compile that file (X86, ARM64, or ANY for every build); availability is
- * the test the CPU must pass at run time (dispatch.cpp). A new path is its
- * source file, one row here and one line in module.manifest. */
+ * Id names the path (relaxPathId) and its column kernels (relaxGridColumnsId
+ * and relaxVolumeColumnsId, in kernel/column_<name>.cpp); FAMILY is the
+ * processor family whose builds compile that file (X86, ARM64, or ANY for
+ * every build); availability is the test the CPU must pass at run time
+ * (dispatch.cpp). A new path is its source file, its benchmark floor
+ * (bench/floor_<name>.cpp), one row here and one line in module.manifest;
+ * the test code_paths_complete fails where one is missing. */
 #ifndef DISTRELAX_CODE_PATHS_H
 #define DISTRELAX_CODE_PATHS_H
 

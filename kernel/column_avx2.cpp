@@ -46,19 +46,12 @@ struct Avx2 {
     static bool anyTrue(Reg mask) { return _mm256_movemask_pd(mask) != 0; }
 };
 
-/* Columns of up to 13 rows joined into spans: volumes of 5 rows 3.4 times
- * faster, 3 rows 2.4, 9 to 12 rows 1.2 to 1.3. With four lanes longer
- * columns' ends cost less: joined, 18 to 34 rows ran up to 5 per cent
- * slower and 256x256 3 to 4 (docs/performance.md). */
+/* Short columns joined into spans (tuning.h). */
 template <>
 struct JoinedColumns<Avx2> {
-    static const int32_t belowRows = 12;
+    static const int32_t belowRows = tuning::avx2JoinedBelowRows;
 };
 
 } // namespace
 
-void relaxColumnsAvx2(const double *src, double *dst, int32_t rows,
-                      int32_t columns, int64_t page, const NodeParams *params)
-{
-    relaxColumnRange<Avx2>(src, dst, rows, columns, page, params);
-}
+DISTRELAX_DEFINE_COLUMN_KERNELS(Avx2, Avx2)

@@ -89,13 +89,11 @@ struct CentreInRegister<Avx512> {
     static const bool kept = true;
 };
 
-/* Columns of up to 65 rows joined into spans: 64-row grids 1.2 to 1.4
- * times faster, 64^3 5 per cent, volumes of fewer than 10 rows 3 to 6
- * times. Longer columns gain little or nothing either way, and 1024-row
- * grids and 128^3 lost 2 to 4 per cent (docs/performance.md). */
+/* Short columns joined into spans (tuning.h): with eight lanes a short
+ * column is mostly its ends. */
 template <>
 struct JoinedColumns<Avx512> {
-    static const int32_t belowRows = 64;
+    static const int32_t belowRows = tuning::avx512JoinedBelowRows;
 };
 
 /* max(0, x) and min(0, x) by vfixupimmpd, which issues on the multipliers
@@ -119,8 +117,4 @@ struct SignedParts<Avx512> {
 
 } // namespace
 
-void relaxColumnsAvx512(const double *src, double *dst, int32_t rows,
-                        int32_t columns, int64_t page, const NodeParams *params)
-{
-    relaxColumnRange<Avx512>(src, dst, rows, columns, page, params);
-}
+DISTRELAX_DEFINE_COLUMN_KERNELS(Avx512, Avx512)

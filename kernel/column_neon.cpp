@@ -75,8 +75,4 @@ private:
 
 } // namespace
 
-void relaxColumnsNeon(const double *src, double *dst, int32_t rows,
-                      int32_t columns, int64_t page, const NodeParams *params)
-{
-    relaxColumnRange<Neon>(src, dst, rows, columns, page, params);
-}
+DISTRELAX_DEFINE_COLUMN_KERNELS(Neon, Neon)

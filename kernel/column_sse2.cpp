@@ -48,8 +48,4 @@ struct Sse2 {
 
 } // namespace
 
-void relaxColumnsSse2(const double *src, double *dst, int32_t rows,
-                      int32_t columns, int64_t page, const NodeParams *params)
-{
-    relaxColumnRange<Sse2>(src, dst, rows, columns, page, params);
-}
+DISTRELAX_DEFINE_COLUMN_KERNELS(Sse2, Sse2)

@@ -109,7 +109,8 @@ X86Facts currentX86Facts()
     }
 #if defined(__APPLE__)
     facts.macOS = true;
-    facts.macReportsAvx512 = sysctlFlag("hw.optional.avx512f") && sysctlFlag("hw.optional.avx512dq");
+    facts.macReportsAvx512 =
+        sysctlFlag("hw.optional.avx512f") && sysctlFlag("hw.optional.avx512dq");
     macOSRelease(&facts.macMajor, &facts.macMinor);
 #endif
     return facts;

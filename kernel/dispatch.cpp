@@ -29,13 +29,15 @@ bool cpuHasAvx512() { return x86RunsAvx512(currentX86Facts()); }
 
 struct CodePath {
     const char *name;
-    bool (*available)(); /* null when the build lacks the path */
-    ColumnKernel kernel; /* null when the build lacks the path */
+    bool (*available)();   /* null when the build lacks the path */
+    ColumnKernels kernels; /* null when the build lacks the path */
 };
 
 const CodePath codePaths[] = {
-#define DISTRELAX_PATH_ROW(id, name, family, availability) \
-    {name, DISTRELAX_IN_BUILD_##family(availability), DISTRELAX_IN_BUILD_##family(relaxColumns##id)},
+#define DISTRELAX_PATH_ROW(id, name, family, availability)                          \
+    {name, DISTRELAX_IN_BUILD_##family(availability),                               \
+     {DISTRELAX_IN_BUILD_##family(relaxGridColumns##id),                            \
+      DISTRELAX_IN_BUILD_##family(relaxVolumeColumns##id)}},
     DISTRELAX_CODE_PATHS(DISTRELAX_PATH_ROW)
 #undef DISTRELAX_PATH_ROW
 };
@@ -49,7 +51,7 @@ bool isPath(RelaxPath path)
 
 bool pathSupported(RelaxPath path)
 {
-    return isPath(path) && codePaths[path].kernel && codePaths[path].available();
+    return isPath(path) && codePaths[path].kernels.grid && codePaths[path].available();
 }
 
 /* The portable path is in the table and always available. */
@@ -91,7 +93,7 @@ const char *relaxPathName(RelaxPath path)
     return isPath(path) ? codePaths[path].name : "unknown";
 }
 
-ColumnKernel activeColumnKernel()
+ColumnKernels activeColumnKernels()
 {
-    return codePaths[relaxActivePath()].kernel;
+    return codePaths[relaxActivePath()].kernels;
 }

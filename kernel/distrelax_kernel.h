@@ -1,6 +1,6 @@
 /* distrelax kernel: explicit pseudo-time iterations of the level-set
  * reinitialisation equation  d(phi)/d(tau) = S(phi) * (1 - |grad phi|)
- * on a column-major 2-D grid of unit spacing.
+ * on a column-major 2-D grid or 3-D volume of unit spacing.
  *
  * The kernel knows nothing of any host. It allocates nothing: the caller
  * provides the grid and a snapshot buffer of the same size.
@@ -65,9 +65,14 @@ GradientNorms upwindGradientNorms(double c, double up, double down,
  * NaN when value/bandWidth is NaN. Not clamped: peaks near 1.1066. */
 double smoothedSign(double value, double bandWidth);
 
-/* Truncates toward zero into *out when the result fits 32 signed bits.
- * Returns 0 (and leaves *out alone) for NaN and out-of-range values. */
-int truncateToInt32(double value, int32_t *out);
+/* Whether value, truncated toward zero, fits 32 signed bits (NaN does
+ * not): the one range rule for the iteration count, which the gateway
+ * converts, and for the held entries, which the kernel matches. Both
+ * bounds are exact doubles. */
+inline bool truncatesToInt32(double value)
+{
+    return value > -2147483649.0 && value < 2147483648.0;
+}
 
 /* Code paths of the sweep, in the order of code_paths.h (fastest first).
  * The portable one is always available; the first one the CPU supports is

@@ -1,6 +1,6 @@
 /* Internal to the kernel: the update of one node, in plain scalar code.
- * It is the truth: every code path (portable, SSE2, AVX2, NEON) must give
- * its bits for every input.
+ * It is the truth: every code path (code_paths.h) must give its bits for
+ * every input.
  *
  * Every function here has internal linkage on purpose: this header is
  * compiled into translation units built with different instruction-set
@@ -158,30 +158,20 @@ inline double relaxedNode(double c, double up, double down, double left,
 /* Rows first .. last of one column with the scalar update: the portable
  * path, and the short columns and tails of the vector paths. src points at
  * the column in the snapshot; its left and right neighbours are rows
- * doubles before and after it, and in a volume (page != 0) its front and
- * back neighbours page doubles before and after it. */
+ * doubles before and after it, and in a volume its front and back
+ * neighbours pageStride doubles before and after it. */
 template <bool volume>
 inline void relaxColumnScalarOf(const double *src, double *dst, int32_t rows,
-                                int64_t page, int32_t first, int32_t last,
+                                int64_t pageStride, int32_t first, int32_t last,
                                 const NodeParams *p)
 {
     const double *left = src - rows;
     const double *right = src + rows;
-    const double *front = src - page;
-    const double *back = src + page;
+    const double *front = src - pageStride;
+    const double *back = src + pageStride;
     for (int32_t i = first; i <= last; ++i)
         dst[i] = relaxedNodeOf<volume>(src[i], src[i - 1], src[i + 1], left[i], right[i],
                                        volume ? front[i] : 0.0, volume ? back[i] : 0.0, p);
-}
-
-inline void relaxColumnScalar(const double *src, double *dst, int32_t rows,
-                              int64_t page, int32_t first, int32_t last,
-                              const NodeParams *p)
-{
-    if (page == 0)
-        relaxColumnScalarOf<false>(src, dst, rows, 0, first, last, p);
-    else
-        relaxColumnScalarOf<true>(src, dst, rows, page, first, last, p);
 }
 
 } // namespace

@@ -22,12 +22,3 @@ double smoothedSign(double value, double bandWidth)
     NodeParams params = makeNodeParams(0.0, bandWidth);
     return nodeSign(value, &params);
 }
-
-int truncateToInt32(double value, int32_t *out)
-{
-    /* Both bounds are exact doubles; NaN fails both comparisons. */
-    if (!(value > -2147483649.0 && value < 2147483648.0))
-        return 0;
-    *out = (int32_t)value;
-    return 1;
-}

@@ -7,13 +7,8 @@
 #define DISTRELAX_RELAX_GRID_H
 
 #include "distrelax_kernel.h"
-#include "held_nodes.h"
-#include "sweep_plan.h"
-
-struct CallPlan {
-    SweepPlan sweep;
-    MatchedHeld held;
-};
+#include "call_plan.h"
+#include "schedules.h"
 
 CallPlan planCall(GridView grid, SweepSettings settings, HeldNodeList held,
                   CacheBudgets budgets);

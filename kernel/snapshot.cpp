@@ -5,6 +5,8 @@
  * size often have. */
 #include "snapshot.h"
 
+#include "grid_shape.h"
+
 #include <string.h>
 
 void copyValues(double *dst, const double *src, size_t count)
@@ -34,7 +36,7 @@ void copyPageBoundary(double *dst, const double *src, int32_t rows, int32_t cols
 
 void copyBoundary(double *dst, const double *src, int32_t rows, int32_t cols, int32_t pages)
 {
-    if (pages <= 1) {
+    if (!isVolume(pages)) {
         copyPageBoundary(dst, src, rows, cols);
         return;
     }

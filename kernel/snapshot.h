@@ -1,15 +1,9 @@
-/* Internal to the kernel: filling the snapshot, the second buffer, and
- * copying single words of either buffer. */
+/* Internal to the kernel: filling the snapshot, the second buffer. */
 #ifndef DISTRELAX_SNAPSHOT_H
 #define DISTRELAX_SNAPSHOT_H
 
 #include <stddef.h>
 #include <stdint.h>
-#include <string.h>
-
-/* One word, bit for bit: a boundary value may be a signalling NaN, which a
- * copy through a floating-point register might quieten. */
-inline void copyWord(double *to, const double *from) { memcpy(to, from, sizeof *to); }
 
 /* count doubles from src to dst. */
 void copyValues(double *dst, const double *src, size_t count);

@@ -2,33 +2,16 @@
  * in how long the buffers stay in cache. */
 #include "sweep_plan.h"
 
+#include "grid_shape.h"
+
 namespace {
 
-/* Short columns go several to a kernel call, so the cost of a call is
- * spread over enough nodes. */
-const int32_t pipelineNodesPerCall = 256;
-/* Held nodes in blocks: few enough columns that the lines one pass down
- * the rows touches (a line per column in each buffer) stay in the
- * first-level cache, and enough to amortise visiting every row: 16
- * measured the fastest of 8 to 32 (docs/performance.md). */
-const int32_t heldBlockColumns = 16;
-static_assert(heldBlockColumns <= maxHeldSlabColumns, "held slabs are as wide as the blocks");
-
-/* Held volumes whose pages would run fewer iterations deep than this are
- * swept in slabs of columns instead: pages of 268x268 run 12 deep, and
- * in slabs 1.2 times faster; 256^3 runs 14 deep, and in slabs 1.15 times
- * slower (docs/performance.md). */
-const int32_t heldSlabsBelowDepth = 13;
+static_assert(tuning::heldBlockColumns <= maxHeldSlabColumns,
+              "held slabs are as wide as the blocks");
 
 int64_t bothBuffersBytes(int32_t rows, int32_t cols)
 {
     return (int64_t)rows * cols * 2 * (int64_t)sizeof(double);
-}
-
-int32_t pipelineChunk(int32_t rows)
-{
-    const int32_t chunk = pipelineNodesPerCall / rows;
-    return chunk < 1 ? 1 : chunk;
 }
 
 int32_t clampedDepth(int64_t depth, int32_t iterations)
@@ -42,17 +25,33 @@ int32_t clampedDepth(int64_t depth, int32_t iterations)
     return (int32_t)depth;
 }
 
-int32_t pipelineDepth(int32_t rows, int32_t cols, int32_t chunk,
-                      int32_t iterations, const CacheBudgets &budgets)
+SweepPlan planOfKind(SweepKind kind)
 {
-    if (bothBuffersBytes(rows, cols) <= budgets.wholeSweepBytes)
-        return 1;
-    const int64_t chunkBytes = bothBuffersBytes(rows, chunk);
-    /* About 2*depth + 2 chunks of each buffer are live at a time. */
-    return clampedDepth(budgets.pipelineBytes / (2 * chunkBytes) - 1, iterations);
+    SweepPlan plan = {};
+    plan.kind = kind;
+    return plan;
 }
 
-/* A volume's pipeline (relax_grid.cpp): a pass of `depth` iterations
+/* A free grid: swept whole where its two buffers fit the outer cache's
+ * budget; otherwise pipelined over chunks of columns, about 2 depth + 2
+ * chunks of each buffer live at a time within the pipeline's budget. */
+SweepPlan planFreeGrid(int32_t rows, int32_t cols, int32_t iterations, const CacheBudgets &budgets)
+{
+    if (bothBuffersBytes(rows, cols) <= budgets.wholeSweepBytes)
+        return planOfKind(sweepWhole);
+    const int32_t perCall = tuning::pipelineNodesPerCall / rows;
+    const int32_t chunk = perCall < 1 ? 1 : perCall;
+    const int32_t depth =
+        clampedDepth(budgets.pipelineBytes / (2 * bothBuffersBytes(rows, chunk)) - 1, iterations);
+    if (depth < 2)
+        return planOfKind(sweepWhole);
+    SweepPlan plan = planOfKind(sweepGridPipeline);
+    plan.gridPipeline.depth = depth;
+    plan.gridPipeline.chunkColumns = chunk;
+    return plan;
+}
+
+/* A volume's pipeline (free_sweeps.cpp): a pass of `depth` iterations
  * over the pages for each slab of columns, iteration s a page behind
  * iteration s-1 and, with several slabs, a column to its left. Live at a
  * time: the pages under way and the one on either side, each as wide as
@@ -80,18 +79,16 @@ double volumePipelineReuse(int32_t cols, int32_t depth, int32_t slab)
     return (double)slab * depth / ((double)slab + depth + 1);
 }
 
-/* The depth and slab width that make the most updates for each column
- * brought into the cache, within the budget. A volume that fits in a
- * core's second-level cache is swept whole; larger ones gain from the
- * pipeline even while they fit in the outer cache. */
-void planVolumePipeline(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
-                        const CacheBudgets &budgets, SweepPlan *plan)
+/* A free volume: swept whole where it fits a core's second-level cache;
+ * larger ones gain from the pipeline even while they fit the outer
+ * cache, with the depth and slab width that make the most updates for
+ * each column brought into the cache within the budget. */
+SweepPlan planFreeVolume(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
+                         const CacheBudgets &budgets)
 {
-    plan->kind = sweepWhole;
-    plan->depth = 1;
-    plan->chunk = cols - 2;
+    SweepPlan plan = planOfKind(sweepWhole);
     if (bothBuffersBytes(rows, cols) * pages <= budgets.pipelineBytes)
-        return;
+        return plan;
     double best = 1;
     for (int32_t depth = 2; depth <= clampedDepth(maxPipelineDepth, iterations); ++depth) {
         const int32_t slab = volumeSlabColumns(rows, cols, pages, depth, budgets.volumePipelineBytes);
@@ -100,11 +97,12 @@ void planVolumePipeline(int32_t rows, int32_t cols, int32_t pages, int32_t itera
         const double reuse = volumePipelineReuse(cols, depth, slab);
         if (reuse > best) {
             best = reuse;
-            plan->kind = sweepPipelined;
-            plan->depth = depth;
-            plan->chunk = slab;
+            plan.kind = sweepVolumePipeline;
+            plan.volumePipeline.depth = depth;
+            plan.volumePipeline.slabColumns = slab;
         }
     }
+    return plan;
 }
 
 /* The depth of a pipeline of held iterations over a volume's pages, each
@@ -122,12 +120,16 @@ int32_t heldVolumeDepth(int32_t rows, int32_t cols, int32_t pages, int32_t itera
 
 /* Whether a held volume's pages are too large to run several deep: the
  * volume beyond a core's second-level cache (where heldVolumeDepth is 1
- * for another reason), and its pages' pipeline, given every iteration it
- * could take, fewer than heldSlabsBelowDepth deep. */
+ * for another reason), its pages restored in blocks, more columns than a
+ * block has, and its pages' pipeline, given every iteration it could
+ * take, fewer than heldSlabsBelowDepth deep. */
 bool heldPagesRunShallow(int32_t rows, int32_t cols, int32_t pages, const CacheBudgets &budgets)
 {
     return bothBuffersBytes(rows, cols) * pages > budgets.pipelineBytes
-           && heldVolumeDepth(rows, cols, pages, maxPipelineDepth, budgets) < heldSlabsBelowDepth;
+           && bothBuffersBytes(rows, cols) > budgets.heldWholeBytes
+           && cols - 2 > tuning::heldBlockColumns
+           && heldVolumeDepth(rows, cols, pages, maxPipelineDepth, budgets)
+                  < tuning::heldSlabsBelowDepth;
 }
 
 /* The depth of a held volume's pass over slabs of `slab` columns: as
@@ -145,76 +147,43 @@ int32_t heldSlabDepth(int32_t rows, int32_t cols, int32_t pages, int32_t slab,
     return depth;
 }
 
+/* Held nodes are put back page by page (a grid is one page), so the size
+ * that counts is a page's: whole pages that fit a core's second-level
+ * cache, blocks of columns otherwise. A volume's held iterations are
+ * pipelined over whole pages: the restore's bookkeeping of a page lives in
+ * that page's own boundary. Pages too large to run several deep take
+ * slabs of columns, at least two of them, as the free pipeline does. */
+SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
+                   const CacheBudgets &budgets)
+{
+    if (isVolume(pages) && heldPagesRunShallow(rows, cols, pages, budgets)) {
+        const int32_t slab = tuning::heldBlockColumns;
+        const int32_t depth = heldSlabDepth(rows, cols, pages, slab, iterations, budgets);
+        if (depth > 0) {
+            SweepPlan plan = planOfKind(sweepHeldSlabs);
+            plan.heldSlabs.depth = depth;
+            plan.heldSlabs.slabColumns = slab;
+            return plan;
+        }
+    }
+    SweepPlan plan = planOfKind(sweepHeldPages);
+    plan.heldPages.pagesDeep =
+        isVolume(pages) ? heldVolumeDepth(rows, cols, pages, iterations, budgets) : 1;
+    plan.heldPages.blockColumns =
+        bothBuffersBytes(rows, cols) <= budgets.heldWholeBytes ? 0 : tuning::heldBlockColumns;
+    return plan;
+}
+
 } // namespace
-
-bool hasInterior(int32_t rows, int32_t cols, int32_t pages)
-{
-    /* A volume of two pages is all faces; one of no pages has no nodes. */
-    return rows >= 3 && cols >= 3 && (pages == 1 || pages >= 3);
-}
-
-CacheBudgets defaultCacheBudgets()
-{
-    CacheBudgets budgets;
-    budgets.pipelineBytes = 384 * 1024;
-    /* Grids whose two buffers fit in 4 MB: the outer cache streams them to
-     * the core about as fast as a pipeline keeps them close, without the
-     * pipeline's many short calls. */
-    budgets.wholeSweepBytes = 4 * 1024 * 1024;
-    /* A grid whose two buffers fit in a core's second-level cache is swept
-     * whole and its held nodes put back after the sweep. */
-    budgets.heldWholeBytes = 512 * 1024;
-    /* A volume's slabs in flight: 1 to 4 MB measured within a few per
-     * cent of each other, 4 MB a little ahead at 256^3 (docs/performance.md). */
-    budgets.volumePipelineBytes = 4 * 1024 * 1024;
-    /* A volume's held pages in flight: half the outer cache here; 4 MB
-     * ran a fifth slower at 256^3, 32 MB no faster (docs/performance.md). */
-    budgets.heldVolumePipelineBytes = 16 * 1024 * 1024;
-    return budgets;
-}
 
 SweepPlan planSweep(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
                     int32_t matchedHeld, CacheBudgets budgets)
 {
-    SweepPlan plan = {sweepNothing, 1, 1, 0};
     if (iterations <= 0 || !hasInterior(rows, cols, pages))
-        return plan;
-    if (matchedHeld > 0) {
-        /* Held nodes are put back page by page (a grid is one page), so
-         * the size that counts is a page's. */
-        if (bothBuffersBytes(rows, cols) <= budgets.heldWholeBytes) {
-            plan.kind = sweepHeldWhole;
-        } else {
-            plan.kind = sweepHeldBlocks;
-            plan.blockColumns = heldBlockColumns;
-        }
-        /* A volume's held iterations are pipelined over whole pages: the
-         * restore's bookkeeping of a page lives in that page's own
-         * boundary. A grid's are not, since its bookkeeping spans the
-         * columns a pipeline would take apart. */
-        if (pages > 1)
-            plan.depth = heldVolumeDepth(rows, cols, pages, iterations, budgets);
-        /* Pages too large to run several deep: slabs of columns, at least
-         * two of them, as the free pipeline's. */
-        if (pages > 1 && plan.kind == sweepHeldBlocks && cols - 2 > heldBlockColumns
-            && heldPagesRunShallow(rows, cols, pages, budgets)) {
-            const int32_t depth =
-                heldSlabDepth(rows, cols, pages, heldBlockColumns, iterations, budgets);
-            if (depth > 0) {
-                plan.kind = sweepHeldSlabs;
-                plan.depth = depth;
-                plan.chunk = heldBlockColumns;
-                plan.blockColumns = 0;
-            }
-        }
-        return plan;
-    }
-    if (pages > 1) {
-        planVolumePipeline(rows, cols, pages, iterations, budgets, &plan);
-        return plan;
-    }
-    plan.chunk = pipelineChunk(rows);
-    plan.depth = pipelineDepth(rows, cols, plan.chunk, iterations, budgets);
-    plan.kind = plan.depth > 1 ? sweepPipelined : sweepWhole;
-    return plan;
+        return planOfKind(sweepNothing);
+    if (matchedHeld > 0)
+        return planHeld(rows, cols, pages, iterations, budgets);
+    if (isVolume(pages))
+        return planFreeVolume(rows, cols, pages, iterations, budgets);
+    return planFreeGrid(rows, cols, iterations, budgets);
 }

@@ -1,34 +1,32 @@
 /* Internal to the kernel: how relaxGrid schedules the iterations of one
- * call, as a value. planSweep decides it from the grid's size, the count
- * and how many held entries match; relaxGrid carries it out; the tests
- * check the plan of each grid they were written for. */
+ * call, as a value. planSweep decides it from the array's shape, the
+ * count and how many held entries match; schedules.cpp carries it out;
+ * the tests check the plan of each array they were written for. Each kind
+ * has its own fields, and only its own mean anything. */
 #ifndef DISTRELAX_SWEEP_PLAN_H
 #define DISTRELAX_SWEEP_PLAN_H
 
 #include <stdint.h>
+
+#include "tuning.h"
 
 enum SweepKind {
     /* Nothing to do: no iterations, or no interior. */
     sweepNothing,
     /* One whole sweep per iteration, the buffers taking turns. */
     sweepWhole,
-    /* Up to `depth` iterations in one pass over the columns, `chunk`
-     * columns per kernel call, so the columns in flight stay in cache. In
-     * a volume, one pass over the pages for each slab of `chunk` columns,
-     * each iteration a page behind and a column to the left of the one
-     * before (relax_grid.cpp). */
-    sweepPipelined,
-    /* Held nodes: each page swept whole and its held nodes put back in
-     * list order after it; in a volume up to `depth` iterations in one
-     * pass over the pages, each a page behind the one before. */
-    sweepHeldWhole,
-    /* Held nodes: the same, each page `blockColumns` columns at a time,
-     * each block's held nodes put back while it is in cache. */
-    sweepHeldBlocks,
-    /* Held nodes in a volume whose pages are too large to run several
-     * deep: up to `depth` iterations in one pass over the pages for each
-     * slab of `chunk` columns, as sweepPipelined, each window of columns'
-     * held nodes put back as soon as it is swept (held_nodes.h). */
+    /* A grid: several iterations per pass over its columns (free_sweeps.cpp). */
+    sweepGridPipeline,
+    /* A volume: several iterations per pass over its pages, slab by slab
+     * of columns (free_sweeps.cpp). */
+    sweepVolumePipeline,
+    /* Held nodes, page by page (a grid is one page): each page swept and
+     * its held nodes put back, after the page or block by block, and a
+     * volume's pages pipelined (held/page_restore.cpp). */
+    sweepHeldPages,
+    /* Held nodes of a volume whose pages are too large to run several
+     * deep: a free volume's order in slabs of columns, each window's held
+     * nodes put back as soon as it is swept (held/slab_restore.cpp). */
     sweepHeldSlabs
 };
 
@@ -36,46 +34,49 @@ enum SweepKind {
  * iteration on the stack. */
 const int32_t maxPipelineDepth = 16;
 
-/* The widest slab of held columns (sweepHeldSlabs): the windows of a pass
- * on one slab, at most slab + depth - 1 <= 2 slab - 1 columns, are a bit
- * each in a 32-bit half of a row's bookkeeping word (held_nodes.cpp). */
+/* The widest slab of held columns: the windows of a pass on one slab, at
+ * most slab + depth - 1 <= 2 slab - 1 columns, are a bit each in a 32-bit
+ * half of a row's bookkeeping word (held/slab_restore.cpp). */
 const int32_t maxHeldSlabColumns = 16;
+
+/* sweepGridPipeline: depth iterations per pass, chunkColumns columns per
+ * kernel call, each iteration two chunks behind the one before. */
+struct GridPipeline {
+    int32_t depth;
+    int32_t chunkColumns;
+};
+
+/* sweepVolumePipeline: depth iterations per pass over the pages, for each
+ * slab of slabColumns columns (all interior columns: one slab). */
+struct VolumePipeline {
+    int32_t depth;
+    int32_t slabColumns;
+};
+
+/* sweepHeldPages: pagesDeep iterations per pass over the pages, each a
+ * page behind the one before (1 for a grid); blockColumns 0 puts a page's
+ * held nodes back after the whole page, otherwise every that many
+ * columns. */
+struct HeldPages {
+    int32_t pagesDeep;
+    int32_t blockColumns;
+};
+
+/* sweepHeldSlabs: depth iterations per pass over the pages, for each slab
+ * of slabColumns columns (depth <= slabColumns <= maxHeldSlabColumns, at
+ * least two slabs). */
+struct HeldSlabs {
+    int32_t depth;
+    int32_t slabColumns;
+};
 
 struct SweepPlan {
     SweepKind kind;
-    int32_t depth;        /* iterations per pass: 1 but for sweepPipelined,
-                             sweepHeldSlabs and a volume's held sweeps */
-    int32_t chunk;        /* columns per kernel call of a pipelined pass: in a
-                             volume, the width of a slab (sweepPipelined,
-                             sweepHeldSlabs) */
-    int32_t blockColumns; /* columns per block of sweepHeldBlocks, else 0 */
+    GridPipeline gridPipeline;
+    VolumePipeline volumePipeline;
+    HeldPages heldPages;
+    HeldSlabs heldSlabs;
 };
-
-/* Whether a rows x cols grid (pages 1) or volume has interior nodes. */
-bool hasInterior(int32_t rows, int32_t cols, int32_t pages);
-
-/* The cache sizes a plan is made for, in bytes of both buffers together. */
-struct CacheBudgets {
-    /* What a pipeline of iterations may keep in flight: within a core's
-     * second-level cache. */
-    int64_t pipelineBytes;
-    /* Grids up to this are swept whole, one iteration at a time. */
-    int64_t wholeSweepBytes;
-    /* What a pipeline of a volume's iterations may keep in flight: the
-     * slabs of columns of the pages under way. Larger than a core's
-     * second-level cache: slabs that fit it ran no faster. */
-    int64_t volumePipelineBytes;
-    /* Held nodes: grids up to this are swept whole, larger ones in blocks
-     * of columns. */
-    int64_t heldWholeBytes;
-    /* What a pipeline of a volume's held iterations may keep in flight:
-     * whole pages, within the outer cache. */
-    int64_t heldVolumePipelineBytes;
-};
-
-/* The budgets relaxGrid plans with, measured on the machines in
- * docs/performance.md. */
-CacheBudgets defaultCacheBudgets();
 
 /* The plan for `iterations` iterations of a rows x cols grid (pages 1) or
  * a rows x cols x pages volume whose held list matches `matchedHeld`

@@ -16,6 +16,7 @@
 #include <stdint.h>
 
 #include "column_kernel.h"
+#include "grid_shape.h"
 #include "node_update.h"
 
 struct BufferPair {
@@ -28,7 +29,7 @@ struct ColumnSweep {
     int32_t cols;
     int32_t pages;
     int64_t pageStride; /* rows*cols in a volume, 0 in a grid */
-    ColumnKernel kernel;
+    ColumnKernel kernel; /* the grid's or the volume's update */
     NodeParams params;
 };
 
@@ -48,15 +49,20 @@ inline BufferPair afterSteps(BufferPair pair, int32_t steps)
 }
 
 inline ColumnSweep makeColumnSweep(int32_t rows, int32_t cols, int32_t pages,
-                                   ColumnKernel kernel, NodeParams params)
+                                   ColumnKernels kernels, NodeParams params)
 {
-    ColumnSweep sweep = {rows, cols, pages, pages > 1 ? (int64_t)rows * cols : 0, kernel, params};
+    const bool volume = isVolume(pages);
+    ColumnSweep sweep = {rows, cols, pages, volume ? (int64_t)rows * cols : 0,
+                         volume ? kernels.volume : kernels.grid, params};
     return sweep;
 }
 
 /* The interior pages: page 0 alone in a grid. */
-inline int32_t firstPage(const ColumnSweep &sweep) { return sweep.pages > 1 ? 1 : 0; }
-inline int32_t lastPage(const ColumnSweep &sweep) { return sweep.pages > 1 ? sweep.pages - 2 : 0; }
+inline int32_t firstPage(const ColumnSweep &sweep) { return isVolume(sweep.pages) ? 1 : 0; }
+inline int32_t lastPage(const ColumnSweep &sweep)
+{
+    return isVolume(sweep.pages) ? sweep.pages - 2 : 0;
+}
 
 /* Where page k begins. */
 inline int64_t pageOffset(const ColumnSweep &sweep, int32_t k)

@@ -4,6 +4,7 @@
 #define DISTRELAX_CASE_TABLE_H
 
 #include <stdint.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -47,5 +48,13 @@ std::vector<double> distortedCircle(int32_t rows, int32_t cols, double scale);
 
 /* The same for a sphere in a rows x cols x pages volume. */
 std::vector<double> distortedSphere(int32_t rows, int32_t cols, int32_t pages, double scale);
+
+/* The double of the given bits: NaNs of any sign and payload. */
+inline double fromBits(uint64_t bits)
+{
+    double v;
+    memcpy(&v, &bits, sizeof v);
+    return v;
+}
 
 #endif

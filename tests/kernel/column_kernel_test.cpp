@@ -42,7 +42,7 @@ class ColumnKernelContract : public EveryPathTest {};
 
 TEST_P(ColumnKernelContract, WritesOnlyTheInteriorOfItsColumns)
 {
-    const ColumnKernel kernel = activeColumnKernel();
+    const ColumnKernel kernel = activeColumnKernels().grid;
     CaseRandom random(99);
     /* Two guard columns on either side of the given ones: the neighbour
      * the kernel reads, and one beyond it that it must not read. */

@@ -100,7 +100,9 @@ struct TruncCase {
     int32_t expected;
 };
 
-TEST(TruncateToInt32, TowardZeroWithinRange)
+/* The range rule, and the truncation it guards (both the gateway's count
+ * and the held entries convert so). */
+TEST(TruncatesToInt32, TowardZeroWithinRange)
 {
     const TruncCase cases[] = {
         {2.9, 1, 2},
@@ -119,9 +121,10 @@ TEST(TruncateToInt32, TowardZeroWithinRange)
         {-INFINITY, 0, 0},
     };
     for (const TruncCase &k : cases) {
-        int32_t out = 12345;
-        EXPECT_EQ(truncateToInt32(k.value, &out), k.fits) << k.value;
-        EXPECT_EQ(out, k.fits ? k.expected : 12345) << k.value;
+        EXPECT_EQ(truncatesToInt32(k.value), k.fits != 0) << k.value;
+        if (k.fits) {
+            EXPECT_EQ((int32_t)k.value, k.expected) << k.value;
+        }
     }
 }
 

@@ -12,7 +12,6 @@
 #include "distrelax_kernel.h"
 #include "every_path.h"
 #include "held_cases.h"
-#include "held_nodes.h"
 #include "relax_grid.h"
 #include "reference_sweep.h"
 #include "sweep_plan.h"
@@ -258,7 +257,9 @@ SweepPlan planOf(const RelaxCase &c, CacheBudgets budgets = defaultCacheBudgets(
 void expectSweptWhole(const RelaxCase &c)
 {
     const SweepKind kind = planOf(c).kind;
-    EXPECT_TRUE(kind == sweepNothing || kind == sweepWhole || kind == sweepHeldWhole)
+    const SweepPlan plan = planOf(c);
+    EXPECT_TRUE(kind == sweepNothing || kind == sweepWhole
+                || (kind == sweepHeldPages && plan.heldPages.blockColumns == 0))
         << c.name << " (" << c.rows << "x" << c.cols << ") takes plan " << kind;
 }
 
@@ -329,11 +330,12 @@ void expectPipelinedShapesMatch(const std::vector<PipelinedShape> &shapes, Cache
         c.cols = s.cols;
         c.count = s.count;
         const SweepPlan plan = planOf(c, budgets);
-        EXPECT_EQ(plan.kind, sweepPipelined) << s.rows << "x" << s.cols;
-        EXPECT_GE(plan.depth, 2) << s.rows << "x" << s.cols;
-        severalPasses |= s.count > plan.depth;
-        severalColumnsPerCall |= plan.chunk > 1;
-        raggedLastChunk |= plan.chunk > 1 && (s.cols - 2) % plan.chunk != 0;
+        const GridPipeline pipeline = plan.gridPipeline;
+        EXPECT_EQ(plan.kind, sweepGridPipeline) << s.rows << "x" << s.cols;
+        EXPECT_GE(pipeline.depth, 2) << s.rows << "x" << s.cols;
+        severalPasses |= s.count > pipeline.depth;
+        severalColumnsPerCall |= pipeline.chunkColumns > 1;
+        raggedLastChunk |= pipeline.chunkColumns > 1 && (s.cols - 2) % pipeline.chunkColumns != 0;
         c.name = "pipelined " + std::to_string(s.rows) + "x" + std::to_string(s.cols);
         c.grid = distortedCircle(s.rows, s.cols, 1.7);
         c.timeStep = 0.45;
@@ -427,9 +429,10 @@ void expectHeldBlockShapesMatch(const std::vector<HeldBlockShape> &shapes, Cache
             c.timeStep = 0.45;
             c.bandWidth = 1.5;
             const SweepPlan plan = planOf(c, budgets);
-            EXPECT_EQ(plan.kind, sweepHeldBlocks) << c.name;
-            const int32_t last = (s.cols - 2) % plan.blockColumns;
-            EXPECT_EQ(last == 0 ? plan.blockColumns : last, s.lastBlock) << c.name;
+            const int32_t block = plan.heldPages.blockColumns;
+            EXPECT_TRUE(plan.kind == sweepHeldPages && block > 0) << c.name;
+            const int32_t last = block > 0 ? (s.cols - 2) % block : -1;
+            EXPECT_EQ(last == 0 ? block : last, s.lastBlock) << c.name;
             expectMatchesReference(c, budgets);
         }
 }
@@ -450,13 +453,6 @@ TEST_P(EveryPath, HeldListsOnSmallGridsBlockedBySmallBudgetsMatchTranscription)
     expectHeldBlockShapesMatch({{60, 25, 3, 7}, {40, 38, 4, 4}, {200, 21, 2, 3}, {50, 35, 1, 1},
                                 {30, 56, 2, 6}, {25, 39, 3, 5}, {22, 34, 2, 16}},
                                smallBudgets());
-}
-
-double fromBits(uint64_t bits)
-{
-    double v;
-    memcpy(&v, &bits, sizeof v);
-    return v;
 }
 
 /* Grids lying wholly on one side of the band, where whole vectors share

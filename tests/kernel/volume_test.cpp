@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "case_table.h"
@@ -29,6 +30,22 @@ struct VolumeCase {
     double bandWidth = 0;
     std::vector<double> held;
 };
+
+/* A case of the given shape and values, relaxed `count` times at dt and
+ * eps; its name and held list, where it has them, are set after. */
+VolumeCase volumeCase(int32_t rows, int32_t cols, int32_t pages, std::vector<double> values,
+                      int32_t count = 1, double timeStep = 0.5, double bandWidth = 0)
+{
+    VolumeCase v;
+    v.rows = rows;
+    v.cols = cols;
+    v.pages = pages;
+    v.values = std::move(values);
+    v.count = count;
+    v.timeStep = timeStep;
+    v.bandWidth = bandWidth;
+    return v;
+}
 
 std::vector<double> relaxedVolume(const VolumeCase &v, CacheBudgets budgets = defaultCacheBudgets())
 {
@@ -88,12 +105,9 @@ size_t at(const VolumeCase &v, int32_t i, int32_t j, int32_t k)
 
 VolumeCase centreOfThreeCubed(double eps)
 {
-    VolumeCase v;
-    v.rows = v.cols = v.pages = 3;
-    v.values.assign(27, 0.0);
-    v.values[13] = 1.0;
-    v.bandWidth = eps;
-    return v;
+    std::vector<double> values(27, 0.0);
+    values[13] = 1.0;
+    return volumeCase(3, 3, 3, values, 1, 0.5, eps);
 }
 
 TEST(RelaxVolume, CentreOfThreeCubedWithExactSign)
@@ -132,11 +146,7 @@ TEST(RelaxVolume, UnitRampsAlongEachAxisAreFixedPoints)
         for (double sense : {1.0, -1.0})
             for (double dt : steps)
                 for (double eps : bands) {
-                    VolumeCase v;
-                    v.rows = 7;
-                    v.cols = 6;
-                    v.pages = 5;
-                    v.values.resize(7 * 6 * 5);
+                    VolumeCase v = volumeCase(7, 6, 5, std::vector<double>(7 * 6 * 5), 4, dt, eps);
                     for (int32_t k = 0; k < 5; ++k)
                         for (int32_t j = 0; j < 6; ++j)
                             for (int32_t i = 0; i < 7; ++i) {
@@ -145,9 +155,6 @@ TEST(RelaxVolume, UnitRampsAlongEachAxisAreFixedPoints)
                                  * -0 into +0 where S is 0. */
                                 v.values[at(v, i, j, k)] = sense > 0 ? along - 2.0 : 2.0 - along;
                             }
-                    v.count = 4;
-                    v.timeStep = dt;
-                    v.bandWidth = eps;
                     EXPECT_EQ(firstDifference(relaxedVolume(v), v.values), -1)
                         << "axis " << axis << " sense " << sense << " dt " << dt << " eps " << eps;
                 }
@@ -156,13 +163,7 @@ TEST(RelaxVolume, UnitRampsAlongEachAxisAreFixedPoints)
 TEST(RelaxVolume, FacesNeverMoveAndThinVolumesComeBackUnchanged)
 {
     CaseRandom random(99);
-    VolumeCase v;
-    v.rows = 6;
-    v.cols = 7;
-    v.pages = 8;
-    v.values = mixedGrid(random, 6, 7 * 8);
-    v.count = 3;
-    v.bandWidth = 1.5;
+    const VolumeCase v = volumeCase(6, 7, 8, mixedGrid(random, 6, 7 * 8), 3, 0.5, 1.5);
     const std::vector<double> out = relaxedVolume(v);
     bool interiorMoved = false;
     for (int32_t k = 0; k < v.pages; ++k)
@@ -182,12 +183,7 @@ TEST(RelaxVolume, FacesNeverMoveAndThinVolumesComeBackUnchanged)
     struct Size { int32_t rows, cols, pages; };
     const Size thin[] = {{2, 5, 5}, {5, 2, 5}, {5, 5, 2}, {1, 1, 9}, {9, 9, 2}, {0, 4, 4}, {4, 4, 0}};
     for (const Size &s : thin) {
-        VolumeCase t;
-        t.rows = s.rows;
-        t.cols = s.cols;
-        t.pages = s.pages;
-        t.values = mixedGrid(random, s.rows, s.cols * s.pages);
-        t.count = 2;
+        const VolumeCase t = volumeCase(s.rows, s.cols, s.pages, mixedGrid(random, s.rows, s.cols * s.pages), 2);
         EXPECT_EQ(firstDifference(relaxedVolume(t), t.values), -1)
             << s.rows << "x" << s.cols << "x" << s.pages;
         EXPECT_EQ(planKind(t), sweepNothing) << s.rows << "x" << s.cols << "x" << s.pages;
@@ -211,9 +207,7 @@ TEST(RelaxVolume, HeldNodesFollowTheCursorRuleInSweepOrder)
         {{43, 44}, {43}, {22, 26, 23, 27, 38, 42, 39}},
         {{27, 38, 65}, {27, 38}, {22, 26, 23, 42, 39, 43}},
     };
-    VolumeCase v;
-    v.rows = v.cols = v.pages = 4;
-    v.values.assign(64, 0.0);
+    VolumeCase v = volumeCase(4, 4, 4, std::vector<double>(64, 0.0));
     for (int n : {22, 26, 23, 27, 38, 42, 39, 43})
         v.values[n - 1] = 1.0;
     for (const HeldRow &row : rows) {
@@ -250,15 +244,11 @@ TEST_P(EveryPathOnVolumes, MatchesTranscriptionOnVolumes)
     int n = 0;
     for (const Shape &s : shapes)
         for (bool sphere : {false, true}) {
-            VolumeCase v;
-            v.rows = s.rows;
-            v.cols = s.cols;
-            v.pages = s.pages;
-            v.values = sphere ? distortedSphere(s.rows, s.cols, s.pages, 1.7)
-                              : mixedGrid(random, s.rows, s.cols * s.pages);
-            v.count = s.rows * s.cols * s.pages > 50000 ? 2 : 1 + random.below(4);
-            v.timeStep = random.uniform(0.1, 0.9);
-            v.bandWidth = bands[n++ % 8];
+            std::vector<double> values = sphere ? distortedSphere(s.rows, s.cols, s.pages, 1.7)
+                                                : mixedGrid(random, s.rows, s.cols * s.pages);
+            const int32_t count = s.rows * s.cols * s.pages > 50000 ? 2 : 1 + random.below(4);
+            const double dt = random.uniform(0.1, 0.9);
+            VolumeCase v = volumeCase(s.rows, s.cols, s.pages, values, count, dt, bands[n++ % 8]);
             v.name = sphere ? "sphere" : "mixed";
             EXPECT_EQ(planKind(v, sweptWhole()), sweepWhole) << v.name;
             expectMatchesTranscription(v, sweptWhole());
@@ -272,15 +262,9 @@ TEST_P(EveryPathOnVolumes, MatchesTranscriptionOnSharedVolumeCases)
     for (const RelaxCase &c : sharedCases()) {
         if (c.pages == 1)
             continue;
-        VolumeCase v;
+        VolumeCase v = volumeCase(c.rows, c.cols, c.pages, c.grid, caseIterations(c), c.timeStep,
+                                  c.bandWidth);
         v.name = c.name;
-        v.rows = c.rows;
-        v.cols = c.cols;
-        v.pages = c.pages;
-        v.values = c.grid;
-        v.count = caseIterations(c);
-        v.timeStep = c.timeStep;
-        v.bandWidth = c.bandWidth;
         v.held = c.held;
         expectMatchesTranscription(v);
         ++volumes;
@@ -304,34 +288,22 @@ TEST_P(EveryPathOnVolumes, MatchesTranscriptionOnPipelinedVolumes)
                             {30, 40, 20, 8, 1.5}};
     bool severalPasses = false, oneSlab = false, severalSlabs = false, raggedSlab = false;
     for (const Shape &s : shapes) {
-        VolumeCase v;
-        v.rows = s.rows;
-        v.cols = s.cols;
-        v.pages = s.pages;
-        v.count = s.count;
-        v.values = distortedSphere(s.rows, s.cols, s.pages, 1.7);
-        v.timeStep = 0.45;
-        v.bandWidth = s.eps;
+        VolumeCase v = volumeCase(s.rows, s.cols, s.pages, distortedSphere(s.rows, s.cols, s.pages, 1.7),
+                                  s.count, 0.45, s.eps);
         v.name = "pipelined volume";
         const SweepPlan plan = planOf(v, small);
-        EXPECT_EQ(plan.kind, sweepPipelined) << s.rows << "x" << s.cols << "x" << s.pages;
-        EXPECT_GE(plan.depth, 2);
-        severalPasses |= s.count > plan.depth;
-        oneSlab |= plan.chunk == s.cols - 2;
-        severalSlabs |= plan.chunk < s.cols - 2;
-        raggedSlab |= plan.chunk < s.cols - 2 && (s.cols - 2) % plan.chunk != 0;
+        const VolumePipeline pipeline = plan.volumePipeline;
+        EXPECT_EQ(plan.kind, sweepVolumePipeline) << s.rows << "x" << s.cols << "x" << s.pages;
+        EXPECT_GE(pipeline.depth, 2);
+        severalPasses |= s.count > pipeline.depth;
+        oneSlab |= pipeline.slabColumns == s.cols - 2;
+        severalSlabs |= pipeline.slabColumns < s.cols - 2;
+        raggedSlab |= pipeline.slabColumns < s.cols - 2 && (s.cols - 2) % pipeline.slabColumns != 0;
         expectMatchesTranscription(v, small);
     }
     EXPECT_TRUE(severalPasses) << "the shapes no longer need more than one pass";
     EXPECT_TRUE(oneSlab && severalSlabs && raggedSlab)
         << "the shapes no longer give one slab, several and a ragged last one";
-}
-
-double fromBits(uint64_t bits)
-{
-    double v;
-    memcpy(&v, &bits, sizeof v);
-    return v;
 }
 
 /* NaNs of other signs and payloads, infinities, signed zeros, huge and
@@ -344,17 +316,12 @@ TEST_P(EveryPathOnVolumes, SpecialValuesMatchTranscription)
     CaseRandom random(2024);
     for (double eps : bands)
         for (int trial = 0; trial < 4; ++trial) {
-            VolumeCase v;
-            v.rows = 5 + trial * 4;
-            v.cols = 6;
-            v.pages = 5;
-            v.values = mixedGrid(random, v.rows, v.cols * v.pages);
+            const int32_t rows = 5 + trial * 4;
+            VolumeCase v = volumeCase(rows, 6, 5, mixedGrid(random, rows, 6 * 5), 1 + trial % 3,
+                                      trial == 3 ? 0.0 : 0.45, eps);
             for (double &x : v.values)
                 if (random.below(4) == 0)
                     x = specials[random.below((int32_t)(sizeof specials / sizeof specials[0]))];
-            v.count = 1 + trial % 3;
-            v.timeStep = trial == 3 ? 0.0 : 0.45;
-            v.bandWidth = eps;
             v.name = "special values";
             expectMatchesTranscription(v);
         }
@@ -393,15 +360,15 @@ TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
     struct Schedule {
         const char *name;
         CacheBudgets budgets;
-        SweepKind kind;
+        bool blocks;
         bool pipelined;
     };
-    Schedule schedules[] = {{"whole pages", defaultCacheBudgets(), sweepHeldWhole, false},
-                            {"blocks", defaultCacheBudgets(), sweepHeldBlocks, false},
-                            {"whole pages, pipelined", defaultCacheBudgets(), sweepHeldWhole, true},
-                            {"blocks, pipelined", defaultCacheBudgets(), sweepHeldBlocks, true}};
+    Schedule schedules[] = {{"whole pages", defaultCacheBudgets(), false, false},
+                            {"blocks", defaultCacheBudgets(), true, false},
+                            {"whole pages, pipelined", defaultCacheBudgets(), false, true},
+                            {"blocks, pipelined", defaultCacheBudgets(), true, true}};
     for (Schedule &schedule : schedules) {
-        if (schedule.kind == sweepHeldBlocks)
+        if (schedule.blocks)
             schedule.budgets.heldWholeBytes = 1024;
         if (schedule.pipelined)
             schedule.budgets.pipelineBytes = 1024;
@@ -412,15 +379,9 @@ TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
     CaseRandom random(1618);
     for (const Shape &s : shapes)
         for (int kind = 0; kind < 3; ++kind) {
-            VolumeCase v;
-            v.rows = s.rows;
-            v.cols = s.cols;
-            v.pages = s.pages;
-            v.values = distortedSphere(s.rows, s.cols, s.pages, 1.7);
+            VolumeCase v = volumeCase(s.rows, s.cols, s.pages, distortedSphere(s.rows, s.cols, s.pages, 1.7),
+                                      14, 0.45, 1.5);
             v.held = scatteredHeldList(v, random, 7, 5, 3, kind);
-            v.count = 14;
-            v.timeStep = 0.45;
-            v.bandWidth = 1.5;
             v.name = "held, list kind " + std::to_string(kind);
             if (v.held.empty()) {
                 EXPECT_EQ(planKind(v, sweptWhole()), sweepWhole) << v.name;
@@ -434,9 +395,11 @@ TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
                 if (schedule.pipelined)
                     schedule.budgets.heldVolumePipelineBytes = 15 * 16 * (int64_t)s.rows * s.cols;
                 const SweepPlan plan = planOf(v, schedule.budgets);
-                EXPECT_EQ(plan.kind, schedule.kind) << v.name << ", " << schedule.name;
-                EXPECT_EQ(plan.depth > 1, schedule.pipelined) << v.name << ", " << schedule.name;
-                severalPasses |= plan.depth > 1 && plan.depth < v.count;
+                const HeldPages pages = plan.heldPages;
+                EXPECT_EQ(plan.kind, sweepHeldPages) << v.name << ", " << schedule.name;
+                EXPECT_EQ(pages.blockColumns > 0, schedule.blocks) << v.name << ", " << schedule.name;
+                EXPECT_EQ(pages.pagesDeep > 1, schedule.pipelined) << v.name << ", " << schedule.name;
+                severalPasses |= pages.pagesDeep > 1 && pages.pagesDeep < v.count;
                 VolumeCase named = v;
                 named.name = v.name + ", " + schedule.name;
                 expectMatchesTranscription(named, schedule.budgets);
@@ -464,11 +427,10 @@ TEST_P(EveryPathOnVolumes, HeldListsInSlabsMatchTranscription)
     for (const Shape &s : shapes)
         for (int kind = 0; kind < 3; ++kind)
             for (bool deep : {true, false}) {
-                VolumeCase v;
-                v.rows = s.rows;
-                v.cols = s.cols;
-                v.pages = s.pages;
-                v.values = distortedSphere(s.rows, s.cols, s.pages, 1.7);
+                /* The deepest pass on the longest slabs: windows over 31 columns. */
+                const int32_t count = deep ? (s.cols >= 60 ? maxPipelineDepth + 1 : 6) : 7;
+                VolumeCase v = volumeCase(s.rows, s.cols, s.pages,
+                                          distortedSphere(s.rows, s.cols, s.pages, 1.7), count, 0.45, 1.5);
                 const int64_t page = (int64_t)s.rows * s.cols;
                 for (int32_t k = 0; k < s.pages; ++k)
                     for (int32_t i = 0; i < s.rows; i += 3) {
@@ -476,10 +438,6 @@ TEST_P(EveryPathOnVolumes, HeldListsInSlabsMatchTranscription)
                         v.values[k * page + (int64_t)(s.cols - 1) * s.rows + i] = edges[random.below(5)];
                     }
                 v.held = scatteredHeldList(v, random, 5, 4, 1, kind);
-                /* The deepest pass on the longest slabs: windows over 31 columns. */
-                v.count = deep ? (s.cols >= 60 ? maxPipelineDepth + 1 : 6) : 7;
-                v.timeStep = 0.45;
-                v.bandWidth = 1.5;
                 /* Pages that run no deeper than one iteration, within a
                  * slab budget of every iteration (deep) or of two. */
                 CacheBudgets budgets = defaultCacheBudgets();
@@ -489,14 +447,14 @@ TEST_P(EveryPathOnVolumes, HeldListsInSlabsMatchTranscription)
                 const SweepPlan wide = planOf(v, budgets);
                 budgets.volumePipelineBytes =
                     deep ? (int64_t)1 << 40
-                         : (int64_t)(wide.chunk + 3) * std::min(4, s.pages) * s.rows * 16;
-                const SweepPlan plan = planOf(v, budgets);
+                         : (int64_t)(wide.heldSlabs.slabColumns + 3) * std::min(4, s.pages) * s.rows * 16;
+                const HeldSlabs slabs = planOf(v, budgets).heldSlabs;
                 v.name = "held in slabs, list kind " + std::to_string(kind) + (deep ? ", deep" : "");
-                EXPECT_EQ(plan.kind, sweepHeldSlabs) << v.name;
-                EXPECT_LT(plan.chunk, s.cols - 2) << v.name;
-                EXPECT_EQ(plan.depth, deep ? std::min(v.count, maxPipelineDepth) : 2) << v.name;
-                onePass |= plan.depth == v.count;
-                severalPasses |= plan.depth < v.count;
+                EXPECT_EQ(planKind(v, budgets), sweepHeldSlabs) << v.name;
+                EXPECT_LT(slabs.slabColumns, s.cols - 2) << v.name;
+                EXPECT_EQ(slabs.depth, deep ? std::min(v.count, maxPipelineDepth) : 2) << v.name;
+                onePass |= slabs.depth == v.count;
+                severalPasses |= slabs.depth < v.count;
                 expectMatchesTranscription(v, budgets);
             }
     EXPECT_TRUE(onePass && severalPasses) << "the shapes no longer reach both kinds of pass";

@@ -1,0 +1,21 @@
+/* Internal to the kernel: the schedules without held nodes. Each runs
+ * `iterations` iterations from buffers.read; the result lands in
+ * afterSteps(buffers, iterations).read. */
+#ifndef DISTRELAX_FREE_SWEEPS_H
+#define DISTRELAX_FREE_SWEEPS_H
+
+#include "call_plan.h"
+
+/* sweepWhole: one whole sweep per iteration. */
+void runWholeSweeps(BufferPair buffers, int32_t iterations, const CallPlan &call,
+                    const ColumnSweep &sweep);
+
+/* sweepGridPipeline: passes over a grid's column chunks. */
+void runGridPipeline(BufferPair buffers, int32_t iterations, const CallPlan &call,
+                     const ColumnSweep &sweep);
+
+/* sweepVolumePipeline: passes over a volume's pages, slab by slab. */
+void runVolumePipeline(BufferPair buffers, int32_t iterations, const CallPlan &call,
+                       const ColumnSweep &sweep);
+
+#endif

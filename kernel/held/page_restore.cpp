@@ -1,0 +1,214 @@
+/* Held nodes put back page by page. The column kernel writes every
+ * interior node; the held ones then get back the value they had, from the
+ * buffer the sweep read (as in held/slab_restore.cpp). */
+#include "page_restore.h"
+
+#include "boundary_words.h"
+
+namespace {
+
+/* Held nodes put back a block of columns at a time, while the block is in
+ * cache.
+ *
+ * The matched entries are in row-major order, the sweep goes column by
+ * column. After each block the restore walks every row's entries up to the
+ * block's last column, from a cursor per row. The per-row bookkeeping
+ * lives in the boundary of the buffer being written, the only memory at
+ * hand: nothing reads that boundary during a sweep (the kernel and the
+ * restore read the other buffer). After each sweep the two buffers swap
+ * those boundary words, so the grid's boundary values move between them
+ * and are never lost, and the bookkeeping moves into the next buffer to be
+ * written.
+ *
+ * Two 32-bit integers in each boundary word, for interior row i:
+ *   column 0:        its cursor, and the position of the node the cursor
+ *                    names (noPosition once past the row's last entry)
+ *   column cols-1:   the row's first entry, and one past its last
+ * A pass down the rows reads the first word of every row and writes it
+ * back only where it restores; the second is read only there, and is
+ * written once per call. */
+struct SlotPair {
+    int32_t first, second;
+};
+
+const int32_t noEntry = -1;
+const int32_t noPosition = INT32_MAX;
+
+/* One page's rows: a grid's only page, or an interior page of a volume,
+ * with the matched entries that lie in it. */
+struct HeldRows {
+    double *buffer;  /* the buffer being written: the page's boundary holds the slots */
+    int32_t rows, cols;
+    int64_t pageOffset; /* where the page begins in the buffer */
+    const double *entries; /* the page's first matched entry */
+    int32_t matched;       /* and how many there are */
+};
+
+double *cursorSlot(const HeldRows &h, int32_t i) { return h.buffer + h.pageOffset + i; }
+double *rangeSlot(const HeldRows &h, int32_t i)
+{
+    return h.buffer + h.pageOffset + (int64_t)(h.cols - 1) * h.rows + i;
+}
+
+/* Once per call: where the entries of every row begin and end. */
+void indexHeldRows(const HeldRows &h)
+{
+    for (int32_t i = 1; i <= h.rows - 2; ++i) {
+        storeInWord(cursorSlot(h, i), SlotPair{noEntry, noPosition});
+        storeInWord(rangeSlot(h, i), SlotPair{noEntry, noEntry});
+    }
+    int32_t previousRow = -1, rowFirst = 0;
+    for (int32_t n = 0; n <= h.matched; ++n) {
+        const int32_t row = n < h.matched ? matchedPosition(h.entries, n) % h.rows : -1;
+        if (row == previousRow)
+            continue;
+        if (previousRow >= 0)
+            storeInWord(rangeSlot(h, previousRow), SlotPair{rowFirst, n});
+        rowFirst = n;
+        previousRow = row;
+    }
+}
+
+/* Before every sweep: each row's cursor back at its first entry. */
+void rewindHeldRows(const HeldRows &h)
+{
+    for (int32_t i = 1; i <= h.rows - 2; ++i) {
+        const int32_t first = loadFromWord<SlotPair>(rangeSlot(h, i)).first;
+        if (first != noEntry)
+            storeInWord(cursorSlot(h, i), SlotPair{first, matchedPosition(h.entries, first)});
+    }
+}
+
+/* Held nodes keep the value they had: copies it back over the new values
+ * in the columns before endColumn. Row i's entries there are those at
+ * positions below i + endColumn*rows; a row with none is passed over
+ * without reading the list. */
+void restoreHeldBefore(const HeldRows &h, const double *from, int32_t endColumn)
+{
+    for (int32_t i = 1; i <= h.rows - 2; ++i) {
+        const SlotPair cursor = loadFromWord<SlotPair>(cursorSlot(h, i));
+        const int64_t limit = h.pageOffset + i + (int64_t)endColumn * h.rows;
+        int32_t k = cursor.second;
+        if (k >= limit)
+            continue;
+        const int32_t end = loadFromWord<SlotPair>(rangeSlot(h, i)).second;
+        int32_t n = cursor.first;
+        do {
+            h.buffer[k] = from[k];
+            ++n;
+            k = n < end ? matchedPosition(h.entries, n) : noPosition;
+        } while (k < limit);
+        storeInWord(cursorSlot(h, i), SlotPair{n, k});
+    }
+}
+
+/* Exchanges the boundary words of one page that hold slots. */
+void swapSlotWords(double *a, double *b, const HeldRows &h)
+{
+    const int64_t first = h.pageOffset, last = h.pageOffset + (int64_t)(h.cols - 1) * h.rows;
+    for (int32_t i = 1; i <= h.rows - 2; ++i) {
+        swapWords(a + first + i, b + first + i);
+        swapWords(a + last + i, b + last + i);
+    }
+}
+
+/* The number of matched entries from entry `from` on that lie before
+ * position `end`: the entries of one page, which follow each other in the
+ * list since the list is in sweep order. */
+int32_t entriesBefore(MatchedHeld held, int32_t from, int64_t end)
+{
+    /* The last page (a grid's only one) takes all that are left. */
+    if (held.count == from || matchedPosition(held.entries, held.count - 1) < end)
+        return held.count - from;
+    int32_t n = from;
+    while (n < held.count && matchedPosition(held.entries, n) < end)
+        ++n;
+    return n - from;
+}
+
+/* Page k's rows and entries, the page's entries starting at entry `from`. */
+HeldRows heldRowsOfPage(double *buffer, const ColumnSweep &sweep, int32_t k, MatchedHeld held,
+                        int32_t from)
+{
+    const int64_t offset = pageOffset(sweep, k);
+    const int64_t end = offset + (int64_t)sweep.rows * sweep.cols;
+    HeldRows h = {buffer, sweep.rows, sweep.cols, offset, held.entries + from,
+                  entriesBefore(held, from, end)};
+    return h;
+}
+
+/* Sweeps page k from now.read into now.write and puts back the page's held
+ * nodes: the page's matched entries begin at *next, which moves past them.
+ * blockColumns 0: the whole page, then its entries in list order.
+ * Otherwise blocks of that many columns, each block's held nodes put back
+ * while it is in cache, from the page's bookkeeping in the boundary of
+ * now.write, which then moves to now.read with the page's boundary words.
+ * Kept out of the pass that calls it: inlined there, the restore's walk ran
+ * short of registers and kept its cursor on the stack, which slowed large
+ * grids with held nodes (docs/performance.md); a call per page costs
+ * nothing. */
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void sweepPageWithHeld(const ColumnSweep &sweep, BufferPair now, int32_t k, MatchedHeld held,
+                       int32_t blockColumns, int32_t *next)
+{
+    if (blockColumns == 0) {
+        sweepPage(sweep, now, k);
+        const int64_t end = pageOffset(sweep, k + 1);
+        int32_t n = *next;
+        for (; n < held.count && matchedPosition(held.entries, n) < end; ++n) {
+            const int32_t at = matchedPosition(held.entries, n);
+            now.write[at] = now.read[at];
+        }
+        *next = n;
+        return;
+    }
+    const int32_t cols = sweep.cols;
+    const HeldRows h = heldRowsOfPage(now.write, sweep, k, held, *next);
+    *next += h.matched;
+    rewindHeldRows(h);
+    for (int32_t j0 = 1; j0 <= cols - 2; j0 += blockColumns) {
+        const int32_t end = j0 + blockColumns <= cols - 1 ? j0 + blockColumns : cols - 1;
+        sweepColumns(sweep, now, k, j0, end - j0);
+        restoreHeldBefore(h, now.read, end);
+    }
+    swapSlotWords(now.read, now.write, h);
+}
+
+/* depth iterations from buffers.read in one pass over the pages, each a
+ * page behind the one before, as a free volume's pass (free_sweeps.cpp)
+ * with one slab; each iteration keeps its own place in the list. A page's
+ * sweeps still come in iteration order, so its bookkeeping moves between
+ * the buffers as it does when the iterations run one by one. */
+void runHeldPass(BufferPair buffers, int32_t depth, int32_t blockColumns, MatchedHeld held,
+                 const ColumnSweep &sweep)
+{
+    int32_t next[maxPipelineDepth];
+    for (int32_t s = 0; s < depth; ++s)
+        next[s] = 0;
+    const int32_t first = firstPage(sweep), count = lastPage(sweep) - first + 1;
+    visitPipelined(count, depth, 1, [&](int32_t s, int32_t q) {
+        sweepPageWithHeld(sweep, afterSteps(buffers, s), first + q, held, blockColumns, &next[s]);
+    });
+}
+
+} // namespace
+
+void runHeldPages(BufferPair buffers, int32_t iterations, const CallPlan &call,
+                  const ColumnSweep &sweep)
+{
+    const HeldPages plan = call.sweep.heldPages;
+    if (plan.blockColumns > 0) {
+        /* Once per call: every page's slots, in the buffer every page is
+         * first written into. */
+        for (int32_t k = firstPage(sweep), n = 0; k <= lastPage(sweep); ++k) {
+            const HeldRows h = heldRowsOfPage(buffers.write, sweep, k, call.held, n);
+            indexHeldRows(h);
+            n += h.matched;
+        }
+    }
+    runInPasses(buffers, iterations, plan.pagesDeep, [&](BufferPair pair, int32_t run) {
+        runHeldPass(pair, run, plan.blockColumns, call.held, sweep);
+    });
+}

@@ -1,0 +1,181 @@
+/* Held nodes of volumes with large pages, put back window by window. */
+#include "slab_restore.h"
+
+#include "boundary_words.h"
+
+namespace {
+
+/* Held volumes in slabs of columns, in a free volume's order
+ * (visitVolumeSlabs): each iteration's window of columns on a page has its
+ * held nodes put back as soon as it is swept.
+ *
+ * The bookkeeping is one word per interior row of every interior page:
+ * which of the columns the pass's windows cover in the current slab hold
+ * an entry of the row, a bit per column, and the row's first entry in the
+ * next slab's columns. The bits are taken from the list once per slab, when
+ * the slab's first window reaches the page; every window then puts back
+ * the nodes of its own columns from them, without reading the list.
+ * The words live in a boundary column of the buffer the pass writes
+ * first, taken while no sweep reads it: the last column while the pass's
+ * first slab is swept (at least two slabs), the first column after it (a
+ * depth of at most the slab's width keeps every later slab off column 1).
+ * The other buffer holds the same boundary values, which put each column
+ * back bit for bit. */
+struct SlabRow {
+    int32_t next;  /* the row's first entry at or right of the next slab's first column */
+    uint32_t held; /* bit c: the slab's windows' column c from the left holds an entry */
+};
+static_assert(2 * maxHeldSlabColumns - 1 <= 32, "a slab's windows fit the bits of a row");
+
+/* Where row i's word of page k lies in `column`. */
+int64_t slabRowWord(const ColumnSweep &sweep, int32_t k, int32_t column, int32_t i)
+{
+    return pageOffset(sweep, k) + (int64_t)column * sweep.rows + i;
+}
+
+/* Every row's first entry, for the pass's start, into `column`: the
+ * entry of the first row at or after it that has any. */
+void indexSlabRows(double *buffer, const ColumnSweep &sweep, MatchedHeld held, int32_t column)
+{
+    /* matchHeld checked that the volume fits in 32 bits. */
+    const int32_t pageSize = sweep.rows * sweep.cols;
+    int32_t n = 0;
+    for (int32_t k = firstPage(sweep); k <= lastPage(sweep); ++k)
+        for (int32_t i = 1; i <= sweep.rows - 2; ++i) {
+            const int64_t row = (int64_t)k * sweep.rows + i;
+            for (; n < held.count; ++n) {
+                const int32_t at = matchedPosition(held.entries, n);
+                if ((int64_t)(at / pageSize) * sweep.rows + at % sweep.rows >= row)
+                    break;
+            }
+            storeInWord(buffer + slabRowWord(sweep, k, column, i), SlabRow{n, 0});
+        }
+}
+
+/* The bits of page k's rows for a slab whose windows cover `covered`,
+ * and each row's first entry from column nextFrom on. A row's entries
+ * follow each other in the list, from its word's entry on; the first
+ * entry that is not the row's, or lies right of the columns, ends them. */
+void takeSlabRows(const ColumnSweep &sweep, double *words, int32_t column, int32_t k,
+                  ColumnWindow covered, int32_t nextFrom, MatchedHeld held)
+{
+    const uint32_t rows = (uint32_t)sweep.rows;
+    const uint32_t span = (uint32_t)(covered.to - covered.from);
+    const uint32_t nextColumn = (uint32_t)(nextFrom - covered.from);
+    for (int32_t i = 1; i <= sweep.rows - 2; ++i) {
+        double *word = words + slabRowWord(sweep, k, column, i);
+        const int64_t rowStart = pageOffset(sweep, k) + i + (int64_t)covered.from * sweep.rows;
+        int32_t n = loadFromWord<SlabRow>(word).next, next = -1;
+        uint32_t bits = 0;
+        for (; n < held.count; ++n) {
+            /* Entries lie in the volume, within 32 bits. */
+            const int64_t offset = matchedPosition(held.entries, n) - rowStart;
+            if (offset < 0)
+                break;
+            const uint32_t c = (uint32_t)offset / rows;
+            if ((uint32_t)offset != c * rows || c >= span)
+                break;
+            if (next < 0 && c >= nextColumn)
+                next = n;
+            bits |= 1u << c;
+        }
+        storeInWord(word, SlabRow{next < 0 ? n : next, bits});
+    }
+}
+
+/* The index of the lowest set bit of bits != 0. */
+inline int32_t lowestBit(uint32_t bits)
+{
+#if defined(__GNUC__)
+    return __builtin_ctz(bits);
+#else
+    int32_t c = 0;
+    while (!(bits & 1u)) {
+        bits >>= 1;
+        ++c;
+    }
+    return c;
+#endif
+}
+
+/* Puts back the held nodes of window w of page k, just swept into
+ * now.write, from the rows' bits for the slab's columns from
+ * coveredFrom on. */
+void restoreSlabWindow(const ColumnSweep &sweep, BufferPair now, const double *words,
+                       int32_t column, int32_t k, ColumnWindow w, int32_t coveredFrom)
+{
+    const int32_t shift = w.from - coveredFrom, width = w.to - w.from;
+    /* A window is at most maxHeldSlabColumns wide. */
+    const uint32_t inWindow = (1u << width) - 1;
+    for (int32_t i = 1; i <= sweep.rows - 2; ++i) {
+        const SlabRow row = loadFromWord<SlabRow>(words + slabRowWord(sweep, k, column, i));
+        uint32_t bits = (row.held >> shift) & inWindow;
+        const int64_t first = pageOffset(sweep, k) + i + (int64_t)w.from * sweep.rows;
+        for (; bits != 0; bits &= bits - 1) {
+            const int64_t node = first + (int64_t)lowestBit(bits) * sweep.rows;
+            now.write[node] = now.read[node];
+        }
+    }
+}
+
+/* Every interior row's word of column `fromColumn` of `from` into column
+ * `toColumn` of `to`, bit for bit. */
+void copyRowWords(double *to, int32_t toColumn, const double *from, int32_t fromColumn,
+                  const ColumnSweep &sweep)
+{
+    for (int32_t k = firstPage(sweep); k <= lastPage(sweep); ++k)
+        for (int32_t i = 1; i <= sweep.rows - 2; ++i)
+            copyWord(to + slabRowWord(sweep, k, toColumn, i),
+                     from + slabRowWord(sweep, k, fromColumn, i));
+}
+
+/* `run` iterations from pair.read in one pass over the slabs. */
+void runHeldSlabPass(BufferPair pair, int32_t run, int32_t slab, MatchedHeld held,
+                     const ColumnSweep &sweep)
+{
+    double *words = pair.write;
+    const double *other = pair.read;
+    int32_t column = sweep.cols - 1;
+    indexSlabRows(words, sweep, held, column);
+    /* The slab whose bits the rows hold, and its last page taken. */
+    int32_t takenSlab = 0, takenPage = 0;
+    visitVolumeSlabs(
+        sweep, run, slab,
+        [&](int32_t j0, int32_t s, int32_t k, int32_t from, int32_t to) {
+            const BufferPair now = afterSteps(pair, s);
+            sweepColumns(sweep, now, k, from, to - from);
+            /* Every window of the slab lies between the last iteration's
+             * first column and the first iteration's end. */
+            const ColumnWindow covered = {slabWindow(sweep, slab, j0, run - 1).from,
+                                          slabWindow(sweep, slab, j0, 0).to};
+            /* The slab's first window on page k: its pages come in order. */
+            if (j0 != takenSlab || k > takenPage) {
+                takeSlabRows(sweep, words, column, k, covered,
+                             slabWindow(sweep, slab, j0 + slab, run - 1).from, held);
+                takenSlab = j0;
+                takenPage = k;
+            }
+            restoreSlabWindow(sweep, now, words, column, k, ColumnWindow{from, to}, covered.from);
+        },
+        [&](int32_t j0) {
+            if (j0 == 1) {
+                /* The words move to the first column, and the last one
+                 * gets its boundary values back. */
+                copyRowWords(words, 0, words, sweep.cols - 1, sweep);
+                copyRowWords(words, sweep.cols - 1, other, sweep.cols - 1, sweep);
+                column = 0;
+            }
+        });
+    copyRowWords(words, 0, other, 0, sweep);
+}
+
+} // namespace
+
+void runHeldSlabs(BufferPair buffers, int32_t iterations, const CallPlan &call,
+                  const ColumnSweep &sweep)
+{
+    const HeldSlabs plan = call.sweep.heldSlabs;
+    runInPasses(buffers, iterations, plan.depth, [&](BufferPair pair, int32_t run) {
+        runHeldSlabPass(pair, run, plan.slabColumns, call.held, sweep);
+    });
+}

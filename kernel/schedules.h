@@ -1,0 +1,12 @@
+/* Internal to the kernel: running the schedule a call's plan names. */
+#ifndef DISTRELAX_SCHEDULES_H
+#define DISTRELAX_SCHEDULES_H
+
+#include "call_plan.h"
+
+/* The runner of call.sweep.kind (schedules.cpp: the one table), for
+ * `iterations` iterations from buffers.read. */
+void runSchedule(BufferPair buffers, int32_t iterations, const CallPlan &call,
+                 const ColumnSweep &sweep);
+
+#endif

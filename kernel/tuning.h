@@ -1,0 +1,64 @@
+/* Internal to the kernel: every constant the speed was tuned with, in one
+ * table, each with the section of docs/performance.md that measured it.
+ * They change how fast a sweep runs, never what it computes: every
+ * schedule and path gives the same bits whatever these are (the tests run
+ * the schedules with other budgets on small grids). */
+#ifndef DISTRELAX_TUNING_H
+#define DISTRELAX_TUNING_H
+
+#include <stdint.h>
+
+/* The cache sizes a plan is made for, in bytes of both buffers together
+ * (sweep_plan.cpp). The tests plan with others. */
+struct CacheBudgets {
+    /* What a grid's pipeline of iterations keeps in flight, within a
+     * core's second-level cache ("Schedules"). */
+    int64_t pipelineBytes;
+    /* Grids up to this are swept whole, an iteration at a time: the outer
+     * cache streams them about as fast ("Schedules"). */
+    int64_t wholeSweepBytes;
+    /* What a volume's pipeline keeps in flight: the slabs of columns of
+     * the pages under way, beyond the second-level cache ("Schedules"). */
+    int64_t volumePipelineBytes;
+    /* Held nodes: pages up to this are swept whole and put back in list
+     * order, larger ones block by block ("Held nodes"). */
+    int64_t heldWholeBytes;
+    /* What a volume's pipeline of held iterations keeps in flight: whole
+     * pages, within the outer cache ("Held nodes"). */
+    int64_t heldVolumePipelineBytes;
+};
+
+inline CacheBudgets defaultCacheBudgets()
+{
+    CacheBudgets budgets;
+    budgets.pipelineBytes = 384 * 1024;
+    budgets.wholeSweepBytes = 4 * 1024 * 1024;
+    budgets.volumePipelineBytes = 4 * 1024 * 1024;
+    budgets.heldWholeBytes = 512 * 1024;
+    budgets.heldVolumePipelineBytes = 16 * 1024 * 1024;
+    return budgets;
+}
+
+namespace tuning {
+
+/* Short columns go several to a kernel call of a grid's pipeline, so the
+ * cost of a call is spread over this many nodes ("Schedules"). */
+const int32_t pipelineNodesPerCall = 256;
+
+/* Held nodes of large pages are put back every this many columns, while
+ * the block is in the first-level cache ("Held nodes"). */
+const int32_t heldBlockColumns = 16;
+
+/* Held volumes whose pages would run fewer iterations deep than this in
+ * the page pipeline are swept in slabs of columns instead ("Held
+ * nodes"). */
+const int32_t heldSlabsBelowDepth = 13;
+
+/* Columns of fewer interior rows than this are swept several as one span
+ * by the AVX2 and the AVX-512 path ("Short columns joined"). */
+const int32_t avx2JoinedBelowRows = 12;
+const int32_t avx512JoinedBelowRows = 64;
+
+} // namespace tuning
+
+#endif

@@ -55,14 +55,58 @@ struct Input {
     std::vector<double> held;
 };
 
+/* The held lists timed: none, every seventh interior node (a long, dense
+ * list), and the nodes next to the interface, which callers hold to keep
+ * it in place (distrelax_redistance). */
+enum HeldList { heldNone, heldEverySeventh, heldInterface };
+
+const char *heldListName(HeldList list)
+{
+    return list == heldNone ? "free" : list == heldEverySeventh ? "held" : "interface";
+}
+
+/* Which side of zero a value lies on, for the interface rule: 1, -1, 0,
+ * or 2 for NaN, which has no side and differs from every value, NaN
+ * included. */
+int sideOf(double v)
+{
+    return v > 0 ? 1 : v < 0 ? -1 : v == 0 ? 0 : 2;
+}
+
+/* The interior nodes whose side differs from one of their four
+ * neighbours' (six in a volume), in sweep order: the list
+ * distrelax_held (phi, 'interface') makes. */
+std::vector<double> interfaceList(Shape s, const std::vector<double> &grid)
+{
+    std::vector<double> held;
+    const int64_t page = (int64_t)s.rows * s.cols;
+    const bool volume = s.pages != 1;
+    const int32_t firstPage = volume ? 1 : 0, lastPage = volume ? s.pages - 2 : 0;
+    for (int32_t k = firstPage; k <= lastPage; ++k)
+        for (int32_t i = 1; i < s.rows - 1; ++i)
+            for (int32_t j = 1; j < s.cols - 1; ++j) {
+                const int64_t n = i + (int64_t)j * s.rows + k * page;
+                const int c = sideOf(grid[n]);
+                int64_t neighbours[6] = {n - 1, n + 1, n - s.rows, n + s.rows, n - page, n + page};
+                bool differs = false;
+                for (int m = 0; m < (volume ? 6 : 4); ++m) {
+                    const int other = sideOf(grid[neighbours[m]]);
+                    differs |= c == 2 || other == 2 || other != c;
+                }
+                if (differs)
+                    held.push_back((double)n + 1);
+            }
+    return held;
+}
+
 /* A signed distance to a circle (a sphere in a volume), distorted so its
  * gradient is far from 1: most nodes lie outside the band, as in use. */
-Input makeInput(Shape s, bool withHeld)
+Input makeInput(Shape s, HeldList list)
 {
     Input in;
     in.grid = s.pages == 1 ? distortedCircle(s.rows, s.cols, 1.7)
                            : distortedSphere(s.rows, s.cols, s.pages, 1.7);
-    if (withHeld) {
+    if (list == heldEverySeventh) {
         /* Every seventh interior node, in sweep order: a long list. */
         int64_t n = 0;
         const int32_t firstPage = s.pages == 1 ? 0 : 1, lastPage = s.pages == 1 ? 0 : s.pages - 2;
@@ -72,6 +116,8 @@ Input makeInput(Shape s, bool withHeld)
                     if (n++ % 7 == 0)
                         in.held.push_back(i + (double)j * s.rows + (double)k * s.rows * s.cols + 1);
     }
+    if (list == heldInterface)
+        in.held = interfaceList(s, in.grid);
     return in;
 }
 
@@ -129,9 +175,9 @@ double recordIteration(benchmark::State &state,
     return seconds < best ? seconds : best;
 }
 
-void relaxBenchmark(benchmark::State &state, Shape s, double eps, bool withHeld, bool reference)
+void relaxBenchmark(benchmark::State &state, Shape s, double eps, HeldList list, bool reference)
 {
-    Input in = makeInput(s, withHeld);
+    Input in = makeInput(s, list);
     if (!reference && !sameBits(s, in, eps)) {
         allSame = false;
         state.SkipWithError("shipped and transcription differ");
@@ -253,10 +299,10 @@ int main(int argc, char **argv)
     for (Shape s : shapes) {
         std::string n = shapeName(s);
         for (double eps : bands)
-            for (bool held : {false, true})
+            for (HeldList held : {heldNone, heldEverySeventh, heldInterface})
                 for (bool reference : {false, true}) {
                     std::string name = std::string(reference ? "transcription/" : "shipped/") + n
-                                       + "/eps" + (eps == 0 ? "0" : "1.5") + (held ? "/held" : "/free");
+                                       + "/eps" + (eps == 0 ? "0" : "1.5") + "/" + heldListName(held);
                     benchmark::RegisterBenchmark(name.c_str(), relaxBenchmark, s, eps, held, reference)
                         ->Unit(benchmark::kMillisecond)
                         ->UseManualTime()
@@ -271,19 +317,21 @@ int main(int argc, char **argv)
 
     printf("\npath: %s; %d iterations per call; ns per node update, fastest call\n",
            relaxPathName(relaxActivePath()), iterationsPerCall);
-    printf("%-12s %-4s %-5s %10s %12s %9s %10s %10s %9s\n", "grid", "eps", "held", "shipped",
-           "transcribed", "speed-up", "sqrt floor", "copy", "x floor");
+    printf("%-12s %-4s %-9s %10s %12s %9s %10s %10s %9s %8s\n", "grid", "eps", "held", "shipped",
+           "transcribed", "speed-up", "sqrt floor", "copy", "x floor", "x free");
     for (Shape s : shapes) {
         std::string n = shapeName(s);
         double sq = reporter.figure["floor_sqrt/" + n], cp = reporter.figure["floor_copy/" + n];
         for (double eps : bands)
-            for (bool held : {false, true}) {
-                std::string tail = n + "/eps" + (eps == 0 ? "0" : "1.5") + (held ? "/held" : "/free");
+            for (HeldList held : {heldNone, heldEverySeventh, heldInterface}) {
+                std::string tail = n + "/eps" + (eps == 0 ? "0" : "1.5") + "/" + heldListName(held);
                 double a = reporter.figure["shipped/" + tail], b = reporter.figure["transcription/" + tail];
                 if (a <= 0 || b <= 0)
                     continue;
-                printf("%-12s %-4s %-5s %10.3f %12.3f %8.1fx %10.3f %10.3f %8.2fx\n", n.c_str(),
-                       eps == 0 ? "0" : "1.5", held ? "yes" : "no", a, b, b / a, sq, cp, a / sq);
+                const double free = reporter.figure["shipped/" + n + "/eps" + (eps == 0 ? "0" : "1.5") + "/free"];
+                printf("%-12s %-4s %-9s %10.3f %12.3f %8.1fx %10.3f %10.3f %8.2fx %7.2fx\n", n.c_str(),
+                       eps == 0 ? "0" : "1.5", heldListName(held), a, b, b / a, sq, cp, a / sq,
+                       free > 0 ? a / free : 0.0);
             }
     }
     if (!allSame) {

@@ -83,7 +83,7 @@ struct VectorTests<Avx512> {
 
 /* With 32 vector registers, a centre kept across its root costs no
  * vector under way, and reading it again would cost a load, which the
- * one-sided runs are short of (docs/performance.md). */
+ * one-sided runs are short of (docs/performance.md, "AVX-512"). */
 template <>
 struct CentreInRegister<Avx512> {
     static const bool kept = true;

@@ -19,7 +19,7 @@
  * it is called. Left to the compiler, what it inlined turned on how many
  * callers each had: a call per column or per vector at the band made
  * 64-row grids and thin volumes 5 to 15 per cent slower, and 128^3 3
- * (docs/performance.md). */
+ * (docs/performance.md, "The column kernel"). */
 #if defined(__GNUC__)
 #define DISTRELAX_ALWAYS_INLINE inline __attribute__((always_inline))
 #else
@@ -244,7 +244,7 @@ inline bool unitSignIsPlus(bool above, const NodeParams *p)
 /* The new values of a vector wholly above (or below) the band. Its centre
  * is loaded again here, not passed from relaxVector's load: passed, the
  * compiler scheduled the column so that volumes ran slower on AVX-512
- * (docs/performance.md). */
+ * (docs/performance.md, "The column kernel"). */
 template <class V, bool above, bool volume>
 inline typename V::Reg relaxBeyondBand(const double *at, int32_t rows, int64_t pageStride,
                                        const NodeParams *p)

@@ -145,7 +145,7 @@ HeldRows heldRowsOfPage(double *buffer, const ColumnSweep &sweep, int32_t k, Mat
  * now.write, which then moves to now.read with the page's boundary words.
  * Kept out of the pass that calls it: inlined there, the restore's walk ran
  * short of registers and kept its cursor on the stack, which slowed large
- * grids with held nodes (docs/performance.md); a call per page costs
+ * grids with held nodes (docs/performance.md, "Held nodes"); a call per page costs
  * nothing. */
 #if defined(__GNUC__)
 __attribute__((noinline))

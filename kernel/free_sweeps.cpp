@@ -35,10 +35,10 @@ void runGridPass(BufferPair buffers, int32_t depth, int32_t chunk, const ColumnS
  * previous slab's iteration s-1 made and its iteration s+1 has not yet
  * overwritten, and leave, at the right edge, the values of iteration s-2
  * the next slab's iteration s-1 still reads (the order is
- * visitVolumeSlabs'). The result lands in afterSteps(buffers, depth).read. */
+ * visitSlabs'). The result lands in afterSteps(buffers, depth).read. */
 void runVolumePass(BufferPair buffers, int32_t depth, int32_t slab, const ColumnSweep &sweep)
 {
-    visitVolumeSlabs(
+    visitSlabs(
         sweep, depth, slab,
         [&](int32_t, int32_t s, int32_t k, int32_t from, int32_t to) {
             sweepColumns(sweep, afterSteps(buffers, s), k, from, to - from);

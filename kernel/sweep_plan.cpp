@@ -91,7 +91,7 @@ SweepPlan planFreeVolume(int32_t rows, int32_t cols, int32_t pages, int32_t iter
         return plan;
     double best = 1;
     for (int32_t depth = 2; depth <= clampedDepth(maxPipelineDepth, iterations); ++depth) {
-        const int32_t slab = volumeSlabColumns(rows, cols, pages, depth, budgets.volumePipelineBytes);
+        const int32_t slab = volumeSlabColumns(rows, cols, pages, depth, budgets.slabPipelineBytes);
         if (slab == 0)
             break;
         const double reuse = volumePipelineReuse(cols, depth, slab);
@@ -132,37 +132,51 @@ bool heldPagesRunShallow(int32_t rows, int32_t cols, int32_t pages, const CacheB
                   < tuning::heldSlabsBelowDepth;
 }
 
-/* The depth of a held volume's pass over slabs of `slab` columns: as
- * many iterations as the free pipeline's budget keeps in flight
- * (volumeSlabColumns), at most `slab` of them, so that only the first
- * slab of a pass reaches the first column; 0 if fewer than two fit. */
+/* The depth of a held pass over slabs of `slab` columns (a grid's, or a
+ * volume's): as many iterations as the slabs' budget keeps in flight
+ * (volumeSlabColumns, for which a grid is a volume of one page), at most
+ * `slab` of them, so that only the first slab of a pass reaches the
+ * first column; 0 if fewer than two fit. */
 int32_t heldSlabDepth(int32_t rows, int32_t cols, int32_t pages, int32_t slab,
                       int32_t iterations, const CacheBudgets &budgets)
 {
     int32_t depth = 0;
     const int32_t most = clampedDepth(slab, iterations);
     for (int32_t d = 2; d <= most; ++d)
-        if (volumeSlabColumns(rows, cols, pages, d, budgets.volumePipelineBytes) >= slab)
+        if (volumeSlabColumns(rows, cols, pages, d, budgets.slabPipelineBytes) >= slab)
             depth = d;
     return depth;
 }
 
 /* Held nodes are put back page by page (a grid is one page), so the size
  * that counts is a page's: whole pages that fit a core's second-level
- * cache, blocks of columns otherwise. A volume's held iterations are
+ * cache, and pages of a short list, whose nodes are few enough to be put
+ * back after the whole page in list order; blocks of columns otherwise,
+ * each put back while it is in cache. A volume's held iterations are
  * pipelined over whole pages: the restore's bookkeeping of a page lives in
- * that page's own boundary. Pages too large to run several deep take
- * slabs of columns, at least two of them, as the free pipeline does. */
+ * that page's own boundary. A grid the free sweep would pipeline, and a
+ * volume whose pages are too large to run several deep, take the free
+ * volume's order instead, slabs of columns (at least two of them) each a
+ * pass of several iterations: a grid's bookkeeping spans its columns,
+ * which a pipeline over its chunks of columns would take apart. A dense
+ * list is put back half a window at a time (heldSlabs.halfWindows). */
 SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
-                   const CacheBudgets &budgets)
+                   int32_t matchedHeld, const CacheBudgets &budgets)
 {
-    if (isVolume(pages) && heldPagesRunShallow(rows, cols, pages, budgets)) {
+    const bool slabsPay = isVolume(pages) ? heldPagesRunShallow(rows, cols, pages, budgets)
+                                          : bothBuffersBytes(rows, cols) > budgets.wholeSweepBytes
+                                                && cols - 2 > tuning::heldBlockColumns;
+    /* Whether an average row holds an entry in every block of columns. */
+    const double interior = (double)(rows - 2) * (cols - 2) * (isVolume(pages) ? pages - 2 : 1);
+    const bool dense = (double)matchedHeld * tuning::heldBlockColumns >= interior;
+    if (slabsPay) {
         const int32_t slab = tuning::heldBlockColumns;
         const int32_t depth = heldSlabDepth(rows, cols, pages, slab, iterations, budgets);
         if (depth > 0) {
             SweepPlan plan = planOfKind(sweepHeldSlabs);
             plan.heldSlabs.depth = depth;
             plan.heldSlabs.slabColumns = slab;
+            plan.heldSlabs.halfWindows = dense;
             return plan;
         }
     }
@@ -170,7 +184,7 @@ SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations
     plan.heldPages.pagesDeep =
         isVolume(pages) ? heldVolumeDepth(rows, cols, pages, iterations, budgets) : 1;
     plan.heldPages.blockColumns =
-        bothBuffersBytes(rows, cols) <= budgets.heldWholeBytes ? 0 : tuning::heldBlockColumns;
+        dense && bothBuffersBytes(rows, cols) > budgets.heldWholeBytes ? tuning::heldBlockColumns : 0;
     return plan;
 }
 
@@ -182,7 +196,7 @@ SweepPlan planSweep(int32_t rows, int32_t cols, int32_t pages, int32_t iteration
     if (iterations <= 0 || !hasInterior(rows, cols, pages))
         return planOfKind(sweepNothing);
     if (matchedHeld > 0)
-        return planHeld(rows, cols, pages, iterations, budgets);
+        return planHeld(rows, cols, pages, iterations, matchedHeld, budgets);
     if (isVolume(pages))
         return planFreeVolume(rows, cols, pages, iterations, budgets);
     return planFreeGrid(rows, cols, iterations, budgets);

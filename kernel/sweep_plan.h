@@ -24,9 +24,11 @@ enum SweepKind {
      * its held nodes put back, after the page or block by block, and a
      * volume's pages pipelined (held/page_restore.cpp). */
     sweepHeldPages,
-    /* Held nodes of a volume whose pages are too large to run several
-     * deep: a free volume's order in slabs of columns, each window's held
-     * nodes put back as soon as it is swept (held/slab_restore.cpp). */
+    /* Held nodes of a grid beyond a core's second-level cache, or of a
+     * volume whose pages are too large to run several deep: a free
+     * volume's order in slabs of columns (a grid is one page), each
+     * window's held nodes put back as soon as it is swept
+     * (held/slab_restore.cpp). */
     sweepHeldSlabs
 };
 
@@ -64,10 +66,12 @@ struct HeldPages {
 
 /* sweepHeldSlabs: depth iterations per pass over the pages, for each slab
  * of slabColumns columns (depth <= slabColumns <= maxHeldSlabColumns, at
- * least two slabs). */
+ * least two slabs). halfWindows: each iteration's window swept and put
+ * back half at a time, for dense lists. */
 struct HeldSlabs {
     int32_t depth;
     int32_t slabColumns;
+    bool halfWindows;
 };
 
 struct SweepPlan {

@@ -7,9 +7,9 @@
  *              constants: everything a runner needs to sweep columns.
  *              A 2-D grid is one page (page 0, pageStride 0); a volume's
  *              interior pages are 1 .. pages-2, pageStride apart.
- * visitPipelined, visitVolumeSlabs, runInPasses
- *              the order of a pipelined pass, of a volume's pass over
- *              slabs of columns, and the passes of a call. */
+ * visitPipelined, visitSlabs, runInPasses
+ *              the order of a pipelined pass, of a pass over slabs of
+ *              columns, and the passes of a call. */
 #ifndef DISTRELAX_SWEEP_RUN_H
 #define DISTRELAX_SWEEP_RUN_H
 
@@ -130,16 +130,18 @@ inline ColumnWindow slabWindow(const ColumnSweep &sweep, int32_t slab, int32_t j
     return w;
 }
 
-/* The order of a volume's pipelined pass over slabs of `slab` columns:
- * for each slab, one pass over the pages, iteration s a page behind
- * iteration s-1 and, with several slabs, a column to its left
- * (relax_grid.cpp says why that order is safe). window(j0, s, k, from, to)
- * sweeps iteration s's columns from .. to-1 of page k in the slab
- * starting at column j0; slabDone(j0) runs after every iteration is done
- * with that slab. */
+/* The order of a pipelined pass over slabs of `slab` columns: for each
+ * slab, one pass over the pages, iteration s a page behind iteration s-1
+ * and, with several slabs, a column to its left (free_sweeps.cpp says why
+ * that order is safe). A grid is one page: each slab's iterations then
+ * come one after the other, each a column to the left of the one before,
+ * which is safe for the same reasons. window(j0, s, k, from, to) sweeps
+ * iteration s's columns from .. to-1 of page k in the slab starting at
+ * column j0; slabDone(j0) runs after every iteration is done with that
+ * slab. */
 template <class Window, class SlabDone>
-inline void visitVolumeSlabs(const ColumnSweep &sweep, int32_t depth, int32_t slab, Window window,
-                             SlabDone slabDone)
+inline void visitSlabs(const ColumnSweep &sweep, int32_t depth, int32_t slab, Window window,
+                       SlabDone slabDone)
 {
     const int32_t first = firstPage(sweep), count = lastPage(sweep) - first + 1;
     /* Until the last iteration's columns reach the last interior one. */

@@ -17,9 +17,10 @@ struct CacheBudgets {
     /* Grids up to this are swept whole, an iteration at a time: the outer
      * cache streams them about as fast ("Schedules"). */
     int64_t wholeSweepBytes;
-    /* What a volume's pipeline keeps in flight: the slabs of columns of
-     * the pages under way, beyond the second-level cache ("Schedules"). */
-    int64_t volumePipelineBytes;
+    /* What a pipeline in slabs of columns keeps in flight, beyond the
+     * second-level cache: a volume's, the slabs of the pages under way
+     * ("Schedules"), and a held grid's ("Held nodes"). */
+    int64_t slabPipelineBytes;
     /* Held nodes: pages up to this are swept whole and put back in list
      * order, larger ones block by block ("Held nodes"). */
     int64_t heldWholeBytes;
@@ -33,7 +34,7 @@ inline CacheBudgets defaultCacheBudgets()
     CacheBudgets budgets;
     budgets.pipelineBytes = 384 * 1024;
     budgets.wholeSweepBytes = 4 * 1024 * 1024;
-    budgets.volumePipelineBytes = 4 * 1024 * 1024;
+    budgets.slabPipelineBytes = 4 * 1024 * 1024;
     budgets.heldWholeBytes = 512 * 1024;
     budgets.heldVolumePipelineBytes = 16 * 1024 * 1024;
     return budgets;

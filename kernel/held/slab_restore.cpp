@@ -1,13 +1,13 @@
-/* Held nodes of volumes with large pages, put back window by window. */
+/* Held nodes put back window by window of a pass over slabs. */
 #include "slab_restore.h"
 
 #include "boundary_words.h"
 
 namespace {
 
-/* Held volumes in slabs of columns, in a free volume's order
- * (visitVolumeSlabs): each iteration's window of columns on a page has its
- * held nodes put back as soon as it is swept.
+/* Held grids and volumes in slabs of columns, in a free volume's order
+ * (visitSlabs; a grid is one page): each iteration's window of columns
+ * on a page has its held nodes put back as soon as it is swept.
  *
  * The bookkeeping is one word per interior row of every interior page:
  * which of the columns the pass's windows cover in the current slab hold
@@ -20,7 +20,13 @@ namespace {
  * first slab is swept (at least two slabs), the first column after it (a
  * depth of at most the slab's width keeps every later slab off column 1).
  * The other buffer holds the same boundary values, which put each column
- * back bit for bit. */
+ * back bit for bit.
+ *
+ * So that a short list costs little more than its nodes, the column's two
+ * corner words of each page (rows 0 and rows-1, which no sweep reads
+ * while the column is borrowed) say which groups of rows hold any bits in
+ * the slab: a bit per group, 128 groups of rowsPerGroup rows, and a window
+ * looks at the rows of those groups alone. */
 struct SlabRow {
     int32_t next;  /* the row's first entry at or right of the next slab's first column */
     uint32_t held; /* bit c: the slab's windows' column c from the left holds an entry */
@@ -31,6 +37,33 @@ static_assert(2 * maxHeldSlabColumns - 1 <= 32, "a slab's windows fit the bits o
 int64_t slabRowWord(const ColumnSweep &sweep, int32_t k, int32_t column, int32_t i)
 {
     return pageOffset(sweep, k) + (int64_t)column * sweep.rows + i;
+}
+
+/* The groups of a page's interior rows that hold bits in the slab: bit g
+ * of the pair covers rows 1 + g*rowsPerGroup on. */
+struct RowGroups {
+    uint64_t low, high;
+};
+const int32_t rowGroups = 128;
+
+int32_t rowsPerGroup(const ColumnSweep &sweep)
+{
+    return (sweep.rows - 2 + rowGroups - 1) / rowGroups;
+}
+
+/* The index of the lowest set bit of bits != 0. */
+inline int32_t lowestBit(uint64_t bits)
+{
+#if defined(__GNUC__)
+    return __builtin_ctzll(bits);
+#else
+    int32_t c = 0;
+    while (!(bits & 1u)) {
+        bits >>= 1;
+        ++c;
+    }
+    return c;
+#endif
 }
 
 /* Every row's first entry, for the pass's start, into `column`: the
@@ -62,6 +95,8 @@ void takeSlabRows(const ColumnSweep &sweep, double *words, int32_t column, int32
     const uint32_t rows = (uint32_t)sweep.rows;
     const uint32_t span = (uint32_t)(covered.to - covered.from);
     const uint32_t nextColumn = (uint32_t)(nextFrom - covered.from);
+    const int32_t perGroup = rowsPerGroup(sweep);
+    uint64_t groups[2] = {0, 0};
     for (int32_t i = 1; i <= sweep.rows - 2; ++i) {
         double *word = words + slabRowWord(sweep, k, column, i);
         const int64_t rowStart = pageOffset(sweep, k) + i + (int64_t)covered.from * sweep.rows;
@@ -80,58 +115,56 @@ void takeSlabRows(const ColumnSweep &sweep, double *words, int32_t column, int32
             bits |= 1u << c;
         }
         storeInWord(word, SlabRow{next < 0 ? n : next, bits});
+        const int32_t g = (i - 1) / perGroup;
+        groups[g / 64] |= (uint64_t)(bits != 0) << (g % 64);
     }
-}
-
-/* The index of the lowest set bit of bits != 0. */
-inline int32_t lowestBit(uint32_t bits)
-{
-#if defined(__GNUC__)
-    return __builtin_ctz(bits);
-#else
-    int32_t c = 0;
-    while (!(bits & 1u)) {
-        bits >>= 1;
-        ++c;
-    }
-    return c;
-#endif
+    storeInWord(words + slabRowWord(sweep, k, column, 0), groups[0]);
+    storeInWord(words + slabRowWord(sweep, k, column, sweep.rows - 1), groups[1]);
 }
 
 /* Puts back the held nodes of window w of page k, just swept into
  * now.write, from the rows' bits for the slab's columns from
- * coveredFrom on. */
+ * coveredFrom on, in the groups of rows that hold any. */
 void restoreSlabWindow(const ColumnSweep &sweep, BufferPair now, const double *words,
                        int32_t column, int32_t k, ColumnWindow w, int32_t coveredFrom)
 {
     const int32_t shift = w.from - coveredFrom, width = w.to - w.from;
     /* A window is at most maxHeldSlabColumns wide. */
     const uint32_t inWindow = (1u << width) - 1;
-    for (int32_t i = 1; i <= sweep.rows - 2; ++i) {
-        const SlabRow row = loadFromWord<SlabRow>(words + slabRowWord(sweep, k, column, i));
-        uint32_t bits = (row.held >> shift) & inWindow;
-        const int64_t first = pageOffset(sweep, k) + i + (int64_t)w.from * sweep.rows;
-        for (; bits != 0; bits &= bits - 1) {
-            const int64_t node = first + (int64_t)lowestBit(bits) * sweep.rows;
-            now.write[node] = now.read[node];
+    const double *rowWords = words + slabRowWord(sweep, k, column, 0);
+    const int64_t windowStart = pageOffset(sweep, k) + (int64_t)w.from * sweep.rows;
+    const int32_t perGroup = rowsPerGroup(sweep);
+    const uint64_t groups[2] = {loadFromWord<uint64_t>(rowWords),
+                                loadFromWord<uint64_t>(rowWords + sweep.rows - 1)};
+    for (int32_t half = 0; half < 2; ++half)
+        for (uint64_t left = groups[half]; left != 0; left &= left - 1) {
+            const int32_t first = 1 + (half * 64 + lowestBit(left)) * perGroup;
+            const int32_t last = first + perGroup - 1 < sweep.rows - 2 ? first + perGroup - 1
+                                                                       : sweep.rows - 2;
+            for (int32_t i = first; i <= last; ++i) {
+                uint32_t bits = (loadFromWord<SlabRow>(rowWords + i).held >> shift) & inWindow;
+                for (; bits != 0; bits &= bits - 1) {
+                    const int64_t node = windowStart + i + (int64_t)lowestBit(bits) * sweep.rows;
+                    now.write[node] = now.read[node];
+                }
+            }
         }
-    }
 }
 
-/* Every interior row's word of column `fromColumn` of `from` into column
- * `toColumn` of `to`, bit for bit. */
+/* Every row's word of column `fromColumn` of `from` into column
+ * `toColumn` of `to`, its corners included, bit for bit. */
 void copyRowWords(double *to, int32_t toColumn, const double *from, int32_t fromColumn,
                   const ColumnSweep &sweep)
 {
     for (int32_t k = firstPage(sweep); k <= lastPage(sweep); ++k)
-        for (int32_t i = 1; i <= sweep.rows - 2; ++i)
+        for (int32_t i = 0; i <= sweep.rows - 1; ++i)
             copyWord(to + slabRowWord(sweep, k, toColumn, i),
                      from + slabRowWord(sweep, k, fromColumn, i));
 }
 
 /* `run` iterations from pair.read in one pass over the slabs. */
-void runHeldSlabPass(BufferPair pair, int32_t run, int32_t slab, MatchedHeld held,
-                     const ColumnSweep &sweep)
+void runHeldSlabPass(BufferPair pair, int32_t run, int32_t slab, bool halfWindows,
+                     MatchedHeld held, const ColumnSweep &sweep)
 {
     double *words = pair.write;
     const double *other = pair.read;
@@ -139,11 +172,10 @@ void runHeldSlabPass(BufferPair pair, int32_t run, int32_t slab, MatchedHeld hel
     indexSlabRows(words, sweep, held, column);
     /* The slab whose bits the rows hold, and its last page taken. */
     int32_t takenSlab = 0, takenPage = 0;
-    visitVolumeSlabs(
+    visitSlabs(
         sweep, run, slab,
         [&](int32_t j0, int32_t s, int32_t k, int32_t from, int32_t to) {
             const BufferPair now = afterSteps(pair, s);
-            sweepColumns(sweep, now, k, from, to - from);
             /* Every window of the slab lies between the last iteration's
              * first column and the first iteration's end. */
             const ColumnWindow covered = {slabWindow(sweep, slab, j0, run - 1).from,
@@ -155,7 +187,17 @@ void runHeldSlabPass(BufferPair pair, int32_t run, int32_t slab, MatchedHeld hel
                 takenSlab = j0;
                 takenPage = k;
             }
-            restoreSlabWindow(sweep, now, words, column, k, ColumnWindow{from, to}, covered.from);
+            /* A dense list, half a window at a time: the nodes of a whole
+             * window of 8 rows lie in as many lines as it has columns,
+             * which columns a multiple of 4 KB apart put into one set of
+             * the first-level cache (docs/performance.md, "Held nodes"). */
+            const int32_t mid = halfWindows ? from + (to - from + 1) / 2 : to;
+            for (int32_t part = from; part < to; part = part == from ? mid : to) {
+                const int32_t end = part == from ? mid : to;
+                sweepColumns(sweep, now, k, part, end - part);
+                restoreSlabWindow(sweep, now, words, column, k, ColumnWindow{part, end},
+                                  covered.from);
+            }
         },
         [&](int32_t j0) {
             if (j0 == 1) {
@@ -176,6 +218,6 @@ void runHeldSlabs(BufferPair buffers, int32_t iterations, const CallPlan &call,
 {
     const HeldSlabs plan = call.sweep.heldSlabs;
     runInPasses(buffers, iterations, plan.depth, [&](BufferPair pair, int32_t run) {
-        runHeldSlabPass(pair, run, plan.slabColumns, call.held, sweep);
+        runHeldSlabPass(pair, run, plan.slabColumns, plan.halfWindows, call.held, sweep);
     });
 }

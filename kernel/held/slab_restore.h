@@ -1,6 +1,7 @@
-/* Internal to the kernel: held nodes of a volume whose pages are too large
- * to run several deep, put back window by window in the free volume's
- * order of slabs, from a bit per column of each row. */
+/* Internal to the kernel: held nodes put back window by window in the
+ * free volume's order of slabs (a grid is a volume of one page), from a
+ * bit per column of each row: for grids beyond a core's second-level
+ * cache, and volumes whose pages are too large to run several deep. */
 #ifndef DISTRELAX_SLAB_RESTORE_H
 #define DISTRELAX_SLAB_RESTORE_H
 

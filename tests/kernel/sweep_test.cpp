@@ -5,6 +5,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -354,7 +355,7 @@ CacheBudgets smallBudgets()
     budgets.pipelineBytes = 64 * 1024;
     budgets.wholeSweepBytes = 16 * 1024;
     budgets.heldWholeBytes = 8 * 1024;
-    budgets.volumePipelineBytes = 64 * 1024;
+    budgets.slabPipelineBytes = 64 * 1024;
     budgets.heldVolumePipelineBytes = 64 * 1024;
     return budgets;
 }
@@ -407,6 +408,8 @@ struct HeldBlockShape { int32_t rows, cols, count, lastBlock; };
 
 void expectHeldBlockShapesMatch(const std::vector<HeldBlockShape> &shapes, CacheBudgets budgets)
 {
+    /* No budget for slabs, which large held grids take otherwise. */
+    budgets.slabPipelineBytes = 0;
     CaseRandom random(2718);
     for (const HeldBlockShape &s : shapes)
         for (bool cut : {false, true}) {
@@ -453,6 +456,73 @@ TEST_P(EveryPath, HeldListsOnSmallGridsBlockedBySmallBudgetsMatchTranscription)
     expectHeldBlockShapesMatch({{60, 25, 3, 7}, {40, 38, 4, 4}, {200, 21, 2, 3}, {50, 35, 1, 1},
                                 {30, 56, 2, 6}, {25, 39, 3, 5}, {22, 34, 2, 16}},
                                smallBudgets());
+}
+
+/* Held grids swept in slabs of columns, as held grids the free sweep
+ * would pipeline are: two slabs and more, a ragged last one, passes 16
+ * deep (whose windows cover 31 columns) and 2, one pass and several (a
+ * last pass of one iteration among them), columns short enough to be
+ * joined and longer ones, lists in and out of sweep order and in column
+ * order, dense ones (put back half a window at a time) and sparse ones,
+ * rows and groups of rows with no entries. The bookkeeping borrows a
+ * boundary column, corners included,
+ * so the first and last columns hold NaNs with payloads, a signalling NaN,
+ * -0 and infinities, which must come back bit for bit. */
+TEST_P(EveryPath, HeldListsOnGridsInSlabsMatchTranscription)
+{
+    struct Shape { int32_t rows, cols; };
+    const Shape shapes[] = {{20, 34}, {9, 70}, {70, 50}, {130, 37}, {40, 21}};
+    const double edges[] = {fromBits(0x7FF0000000000001ull), fromBits(0xFFF8000000000123ull), -0.0,
+                            INFINITY, -INFINITY};
+    CaseRandom random(4711);
+    bool severalPasses = false, onePass = false, raggedSlab = false;
+    for (const Shape &s : shapes)
+        for (int kind = 0; kind < 4; ++kind)
+            for (bool deep : {true, false}) {
+                RelaxCase c;
+                c.name = "held grid in slabs " + std::to_string(s.rows) + "x" + std::to_string(s.cols)
+                         + ", list kind " + std::to_string(kind) + (deep ? ", deep" : "");
+                /* Kind 3: one node in 40, rows of whole groups without. */
+                const int32_t oneIn = kind == 3 ? 40 : 5;
+                c.rows = s.rows;
+                c.cols = s.cols;
+                c.grid = distortedCircle(s.rows, s.cols, 1.7);
+                for (int32_t i = 0; i < s.rows; i += 3) {
+                    c.grid[i] = edges[random.below(5)];
+                    c.grid[i + (size_t)(s.cols - 1) * s.rows] = edges[random.below(5)];
+                }
+                for (int32_t i = 1; i < s.rows - 1; ++i)
+                    for (int32_t j = 1; j < s.cols - 1; ++j)
+                        if (random.below(oneIn) == 0 && i % 4 != 1 && (kind != 3 || i % 32 < 16))
+                            c.held.push_back(i + (double)j * s.rows + 1);
+                if (kind == 1 && c.held.size() > 3)
+                    c.held.insert(c.held.begin() + (int64_t)c.held.size() * 2 / 3, c.held[1]);
+                if (kind == 2)
+                    std::sort(c.held.begin(), c.held.end());
+                c.count = deep ? 17 : 7;
+                c.timeStep = 0.45;
+                c.bandWidth = 1.5;
+                /* Too large to be swept whole; slabs of every iteration
+                 * (deep) or of two within the budget. */
+                CacheBudgets budgets = defaultCacheBudgets();
+                budgets.heldWholeBytes = 1024;
+                budgets.wholeSweepBytes = 1024;
+                budgets.slabPipelineBytes = deep ? (int64_t)1 << 40 : (int64_t)19 * s.rows * 16;
+                const SweepPlan plan = planOf(c, budgets);
+                EXPECT_EQ(plan.kind, sweepHeldSlabs) << c.name;
+                const HeldSlabs slabs = plan.heldSlabs;
+                EXPECT_EQ(slabs.depth, deep ? maxPipelineDepth : 2) << c.name;
+                /* Whole lists in sweep order: dense 1 in 5, sparse 1 in 40 (the
+                 * others are cut short where they leave it). */
+                if (kind == 0 || kind == 3) {
+                    EXPECT_EQ(slabs.halfWindows, kind == 0) << c.name;
+                }
+                onePass |= slabs.depth >= caseIterations(c) - 1;
+                severalPasses |= slabs.depth < caseIterations(c);
+                raggedSlab |= (s.cols - 2) % slabs.slabColumns != 0;
+                expectMatchesReference(c, budgets);
+            }
+    EXPECT_TRUE(onePass && severalPasses && raggedSlab) << "the shapes no longer reach every kind of pass";
 }
 
 /* Grids lying wholly on one side of the band, where whole vectors share

@@ -281,7 +281,7 @@ TEST_P(EveryPathOnVolumes, MatchesTranscriptionOnPipelinedVolumes)
 {
     CacheBudgets small = defaultCacheBudgets();
     small.pipelineBytes = 16 * 1024;
-    small.volumePipelineBytes = 64 * 1024;
+    small.slabPipelineBytes = 64 * 1024;
     struct Shape { int32_t rows, cols, pages, count; double eps; };
     const Shape shapes[] = {{20, 15, 30, 12, 1.5}, {9, 11, 40, 3, 0},   {35, 8, 12, 7, -1},
                             {13, 13, 25, 2, 0.75}, {25, 50, 8, 5, 1.5}, {8, 60, 30, 12, 0},
@@ -381,7 +381,10 @@ TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
         for (int kind = 0; kind < 3; ++kind) {
             VolumeCase v = volumeCase(s.rows, s.cols, s.pages, distortedSphere(s.rows, s.cols, s.pages, 1.7),
                                       14, 0.45, 1.5);
-            v.held = scatteredHeldList(v, random, 7, 5, 3, kind);
+            /* One node in four: dense enough for blocks, cut short or not
+             * (kind 1); in column order (kind 2) little of it matches, and
+             * a list that short is put back after each whole page. */
+            v.held = scatteredHeldList(v, random, 4, 5, 3, kind);
             v.name = "held, list kind " + std::to_string(kind);
             if (v.held.empty()) {
                 EXPECT_EQ(planKind(v, sweptWhole()), sweepWhole) << v.name;
@@ -397,7 +400,8 @@ TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
                 const SweepPlan plan = planOf(v, schedule.budgets);
                 const HeldPages pages = plan.heldPages;
                 EXPECT_EQ(plan.kind, sweepHeldPages) << v.name << ", " << schedule.name;
-                EXPECT_EQ(pages.blockColumns > 0, schedule.blocks) << v.name << ", " << schedule.name;
+                EXPECT_EQ(pages.blockColumns > 0, schedule.blocks && kind != 2)
+                    << v.name << ", " << schedule.name;
                 EXPECT_EQ(pages.pagesDeep > 1, schedule.pipelined) << v.name << ", " << schedule.name;
                 severalPasses |= pages.pagesDeep > 1 && pages.pagesDeep < v.count;
                 VolumeCase named = v;
@@ -411,8 +415,8 @@ TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
 /* Held volumes whose pages are too large to run several deep, swept in
  * slabs of columns: two slabs and more, one pass and several (a last pass
  * of one iteration among them), columns short enough to be joined and
- * longer ones, lists in and out of sweep order and in column order, rows
- * and a page with no entries. The bookkeeping borrows a boundary column,
+ * longer ones, lists in and out of sweep order and in column order, dense
+ * and sparse ones, rows and a page with no entries. The bookkeeping borrows a boundary column,
  * so the first and last columns hold NaNs with payloads, a signalling
  * NaN, -0 and infinities, which must come back bit for bit. */
 TEST_P(EveryPathOnVolumes, HeldListsInSlabsMatchTranscription)
@@ -425,7 +429,7 @@ TEST_P(EveryPathOnVolumes, HeldListsInSlabsMatchTranscription)
     CaseRandom random(2357);
     bool severalPasses = false, onePass = false;
     for (const Shape &s : shapes)
-        for (int kind = 0; kind < 3; ++kind)
+        for (int kind = 0; kind < 4; ++kind)
             for (bool deep : {true, false}) {
                 /* The deepest pass on the longest slabs: windows over 31 columns. */
                 const int32_t count = deep ? (s.cols >= 60 ? maxPipelineDepth + 1 : 6) : 7;
@@ -437,7 +441,8 @@ TEST_P(EveryPathOnVolumes, HeldListsInSlabsMatchTranscription)
                         v.values[k * page + i] = edges[random.below(5)];
                         v.values[k * page + (int64_t)(s.cols - 1) * s.rows + i] = edges[random.below(5)];
                     }
-                v.held = scatteredHeldList(v, random, 5, 4, 1, kind);
+                /* Kind 3: a sparse list, put back whole windows at a time. */
+                v.held = scatteredHeldList(v, random, kind == 3 ? 40 : 5, 4, 1, kind == 3 ? 0 : kind);
                 /* Pages that run no deeper than one iteration, within a
                  * slab budget of every iteration (deep) or of two. */
                 CacheBudgets budgets = defaultCacheBudgets();
@@ -445,7 +450,7 @@ TEST_P(EveryPathOnVolumes, HeldListsInSlabsMatchTranscription)
                 budgets.pipelineBytes = 1024;
                 budgets.heldVolumePipelineBytes = 0;
                 const SweepPlan wide = planOf(v, budgets);
-                budgets.volumePipelineBytes =
+                budgets.slabPipelineBytes =
                     deep ? (int64_t)1 << 40
                          : (int64_t)(wide.heldSlabs.slabColumns + 3) * std::min(4, s.pages) * s.rows * 16;
                 const HeldSlabs slabs = planOf(v, budgets).heldSlabs;
@@ -453,6 +458,11 @@ TEST_P(EveryPathOnVolumes, HeldListsInSlabsMatchTranscription)
                 EXPECT_EQ(planKind(v, budgets), sweepHeldSlabs) << v.name;
                 EXPECT_LT(slabs.slabColumns, s.cols - 2) << v.name;
                 EXPECT_EQ(slabs.depth, deep ? std::min(v.count, maxPipelineDepth) : 2) << v.name;
+                /* Whole lists in sweep order: dense 1 in 5, sparse 1 in 40 (the
+                 * others are cut short where they leave it). */
+                if (kind == 0 || kind == 3) {
+                    EXPECT_EQ(slabs.halfWindows, kind == 0) << v.name;
+                }
                 onePass |= slabs.depth == v.count;
                 severalPasses |= slabs.depth < v.count;
                 expectMatchesTranscription(v, budgets);

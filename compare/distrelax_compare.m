@@ -202,7 +202,8 @@ function results = compare_literature (sizes)
       'scikit-fmm, order 1',       1;
       'scikit-fmm, order 2',       2;
     };
-    shape = sprintf ('perturbed %s', ifelse_text (d == 2, 'circle', 'sphere'));
+    names = {'perturbed circle', 'perturbed sphere'};
+    shape = names{d - 1};
     fprintf ('\n%s (du Chene, Min and Gibou 2008): errors in the domain''s units within 1.2 h and 6 h of the interface\n', ...
              shape);
     fprintf ('%-26s %5s %10s %10s %10s %6s %6s %10s %10s\n', 'method', 'N', 'median ms', 'L1 1.2h', ...
@@ -210,7 +211,7 @@ function results = compare_literature (sizes)
     for m = 1:rows (methods)
       previous = [];
       for n = sizes{d - 1}
-        [phi0, exact, h] = perturbed_shape (n, d);
+        [phi0, exact, h] = perturbed_sphere (n, d);
         near = abs (exact) < 1.2 * h;
         band = abs (exact) < 6 * h;
         runs = 5;
@@ -241,24 +242,6 @@ function results = compare_literature (sizes)
   end
 end
 
-% phi0 = ((x-1)^2 + (y-1)^2 (+ (z-1)^2) + 0.1) (r - 1) on [-2, 2]^d, N
-% nodes an axis and spacing h; EXACT is the signed distance r - 1.
-function [phi0, exact, h] = perturbed_shape (n, d)
-  h = 4 / (n - 1);
-  t = linspace (-2, 2, n);
-  if (d == 3)
-    [x, y, z] = ndgrid (t, t, t);
-    far = (z - 1) .^ 2;
-    r = sqrt (x .^ 2 + y .^ 2 + z .^ 2);
-  else
-    [x, y] = ndgrid (t, t);
-    far = 0;
-    r = sqrt (x .^ 2 + y .^ 2);
-  end
-  exact = r - 1;
-  phi0 = ((x - 1) .^ 2 + (y - 1) .^ 2 + far + 0.1) .* exact;
-end
-
 % scikit-fmm's distance with dx = h and the given order, through
 % skfmm_distance.py and Debian's Python 3 (python3-scikit-fmm), which
 % times its own calls.
@@ -284,13 +267,6 @@ function [phi, seconds] = scikit_fmm (phi0, h, order, runs)
   fclose (fid);
   delete (target);
   seconds = str2double (out);
-end
-
-function text = ifelse_text (condition, yes, no)
-  text = no;
-  if (condition)
-    text = yes;
-  end
 end
 
 % Timed runs of a volume method: fast marching takes seconds at 128^3.

@@ -4,21 +4,7 @@ function [failed, passed] = test_build_script (root, workdir, casefile)
   % with its own identifier on a missing source, an unsafe folder name and
   % a bad OUTDIR, given as text or as a string scalar.
   [passed0, failed0] = check ();
-  function id = error_of (fn, varargin)
-    id = '';
-    try
-      fn (varargin{:});
-    catch err
-      id = err.identifier;
-      printf ('  (expected) %s\n', err.message);
-    end
-  end
-
-  if (exist (workdir, 'dir'))
-    confirm_recursive_rmdir (false, 'local');
-    rmdir (workdir, 's');
-  end
-  mkdir (workdir);
+  empty_folder (workdir);
   addpath (root);
   outdir = fullfile (workdir, 'out');
   unsetenv ('CXXFLAGS');

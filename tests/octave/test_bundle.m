@@ -7,11 +7,7 @@ function [failed, passed] = test_bundle (archive, workdir, casefile, runner, ref
   % module there, as Octave and as MATLAB (test_matlab_build) run it, and
   % that module passes the whole module test.
   [passed0, failed0] = check ();
-  if (exist (workdir, 'dir'))
-    confirm_recursive_rmdir (false, 'local');
-    rmdir (workdir, 's');
-  end
-  mkdir (workdir);
+  empty_folder (workdir);
   untar (archive, workdir);
   bundle = fullfile (workdir, 'distrelax');
   delete (fullfile (bundle, ['distrelax.' mexext()]));
@@ -49,9 +45,4 @@ function [failed, passed] = test_bundle (archive, workdir, casefile, runner, ref
 
   test_matlab_build (bundle, fullfile (workdir, 'matlab'), casefile, runner, refused, libdir);
   [failed, passed] = tally (passed0, failed0, 'bundle without a module: ');
-end
-
-function restore_session (saved_path, folder)
-  path (saved_path);
-  cd (folder);
 end

@@ -13,20 +13,7 @@ function [failed, passed] = test_matlab_build (tree, workdir, casefile, runner, 
   % table. Before R2018a the API is spelled -largeArrayDims; before R2014a,
   % and without a selected compiler, the script stops with its own error.
   [passed0, failed0] = check ();
-  function id = error_of (fn, varargin)
-    id = '';
-    try
-      fn (varargin{:});
-    catch err
-      id = err.identifier;
-      printf ('  (expected) %s\n', err.message);
-    end
-  end
-
-  if (exist (workdir, 'dir'))
-    confirm_recursive_rmdir (false, 'local');
-    rmdir (workdir, 's');
-  end
+  empty_folder (workdir);
   staged = fullfile (workdir, 'tree');
   mkdir (staged);
   for name = {'module.manifest', 'VERSION', 'kernel', 'host', 'tools'}
@@ -96,9 +83,4 @@ function [failed, passed] = test_matlab_build (tree, workdir, casefile, runner, 
          'no selected compiler: the build stops, saying what to run');
 
   [failed, passed] = tally (passed0, failed0, 'build script as MATLAB runs it: ');
-end
-
-function restore_session (saved_path, folder)
-  path (saved_path);
-  cd (folder);
 end

@@ -8,11 +8,7 @@ function [failed, passed] = test_package (archive, root, casefile, workdir)
   [passed0, failed0] = check ();
   release = strtrim (fileread (fullfile (root, 'VERSION')));
 
-  if (exist (workdir, 'dir'))
-    confirm_recursive_rmdir (false, 'local');
-    rmdir (workdir, 's');
-  end
-  mkdir (workdir);
+  empty_folder (workdir);
   check (strcmp (archive, fullfile (fileparts (archive), ['distrelax-' release '.tar.gz'])), ...
          'the archive is named after the release');
 

@@ -1,4 +1,4 @@
-function [failed, passed] = test_step_limit (distdir)
+function [failed, passed] = test_step_limit (distdir, comparedir)
   % The step limit the help states, through the module: at a node that is
   % an extremum along every axis, a wiggle from node to node is multiplied
   % by 1 - 2 dt S sqrt(2 d) in an iteration (measured on a small one); the
@@ -8,6 +8,7 @@ function [failed, passed] = test_step_limit (distdir)
   % bounded. distrelax_redistance warns of a step above the limit for its
   % input's dimension, and still runs with it.
   addpath (distdir);
+  addpath (comparedir);
   [passed0, failed0] = check ();
 
   % A pyramid of unit slopes, far above zero (S = 1), whose top is a
@@ -35,7 +36,7 @@ function [failed, passed] = test_step_limit (distdir)
   end
 
   % The perturbed sphere (du Chene, Min and Gibou 2008), in cells.
-  [phi0, exact, h] = perturbed_sphere (64, 3);
+  phi0 = sphere_in_cells (64, 3);
   bound = max (abs (phi0(:)));
   for epsilon = [0 1.5]
     phi = distrelax (phi0, 300, [0.35 epsilon]);
@@ -46,13 +47,13 @@ function [failed, passed] = test_step_limit (distdir)
   check (max (abs (phi(:))) > 1e10 * bound, ...
          sprintf ('64^3 sphere, dt 0.5 (above 1/sqrt(6)): diverges (%.3g times the input''s largest value)', ...
                   max (abs (phi(:))) / bound));
-  phi0 = perturbed_sphere (400, 2);
+  phi0 = sphere_in_cells (400, 2);
   phi = distrelax (phi0, 300, [0.5 0]);
   check (max (abs (phi(:))) <= max (abs (phi0(:))), '400^2 circle, dt 0.5: within the input''s bounds');
 
   % The warning: above 1/sqrt(2 d) for the input's dimension.
-  volume = perturbed_sphere (20, 3);
-  matrix = perturbed_sphere (20, 2);
+  volume = sphere_in_cells (20, 3);
+  matrix = sphere_in_cells (20, 2);
   calls = {
     'a volume at 0.5',   volume, 0.5,  true;
     'a volume at 0.41',  volume, 0.41, true;
@@ -61,6 +62,7 @@ function [failed, passed] = test_step_limit (distdir)
     'a matrix at 0.5',   matrix, 0.5,  false;
     'a matrix at 0.51',  matrix, 0.51, true;
   };
+  wording = {'does not warn', 'warns'};
   for c = 1:rows (calls)
     lastwarn ('', '');
     phi0 = calls{c, 2};
@@ -68,7 +70,7 @@ function [failed, passed] = test_step_limit (distdir)
     printed = evalc ('phi = distrelax_redistance (phi0, 3, [dt 1.5]);');
     [message, id] = lastwarn ();
     warned = strcmp (id, 'distrelax:unstableStep');
-    check (warned == calls{c, 4}, sprintf ('%s: %s', calls{c, 1}, ifelse_text (calls{c, 4}, 'warns', 'does not warn')));
+    check (warned == calls{c, 4}, sprintf ('%s: %s', calls{c, 1}, wording{calls{c, 4} + 1}));
     if (warned)
       limit = sprintf ('%.4g', 1 / sqrt (2 * ndims (calls{c, 2})));
       check (! isempty (strfind (message, limit)), sprintf ('%s: the warning names the limit %s: %s', ...
@@ -82,28 +84,9 @@ function [failed, passed] = test_step_limit (distdir)
   [failed, passed] = tally (passed0, failed0, 'step limit: ');
 end
 
-% phi0 = ((x-1)^2 + (y-1)^2 (+ (z-1)^2) + 0.1) (r - 1) on [-2, 2]^d, N
-% nodes an axis, divided by the spacing h = 4/(N-1): in cells. EXACT is
-% the signed distance r - 1, in the domain's units.
-function [phi0, exact, h] = perturbed_sphere (n, d)
-  h = 4 / (n - 1);
-  t = linspace (-2, 2, n);
-  if (d == 3)
-    [x, y, z] = ndgrid (t, t, t);
-    far = (z - 1) .^ 2;
-    r = sqrt (x .^ 2 + y .^ 2 + z .^ 2);
-  else
-    [x, y] = ndgrid (t, t);
-    far = 0;
-    r = sqrt (x .^ 2 + y .^ 2);
-  end
-  exact = r - 1;
-  phi0 = ((x - 1) .^ 2 + (y - 1) .^ 2 + far + 0.1) .* exact / h;
-end
-
-function text = ifelse_text (condition, yes, no)
-  text = no;
-  if (condition)
-    text = yes;
-  end
+% The comparison's perturbed sphere (or circle) of N nodes an axis,
+% divided by its spacing h = 4/(N-1): in cells.
+function phi0 = sphere_in_cells (n, d)
+  [phi0, ~, h] = perturbed_sphere (n, d);
+  phi0 = phi0 / h;
 end

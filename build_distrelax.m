@@ -40,11 +40,11 @@ function module = build_distrelax (outdir, machine)
   if (~ in_octave)
     check_matlab_release ();
   end
-  if (nargin >= 1 && is_text_row (outdir) && strcmp (as_char (outdir), '-plan'))
+  if (nargin >= 1 && is_text_row (outdir) && strcmp (char (outdir), '-plan'))
     if (nargin < 2)
       machine = machine_name (in_octave);
     end
-    manifest = read_manifest (root, as_char (machine));
+    manifest = read_manifest (root, char (machine));
     sources = strrep ({manifest.sources.path}, [root filesep], '');
     module = struct ('sources', {sort(sources)}, 'family_flags', manifest.family_flags);
     return;
@@ -57,7 +57,7 @@ function module = build_distrelax (outdir, machine)
            'build_distrelax: OUTDIR must be a folder name (a character row or a string); it is a %s %s', ...
            describe_size (size (outdir)), class (outdir));
   end
-  outdir = as_char (outdir);
+  outdir = char (outdir);
 
   check_files_present ({fullfile(root, 'module.manifest'), fullfile(root, 'VERSION')});
   manifest = read_manifest (root, machine_name (in_octave));
@@ -130,13 +130,10 @@ function module = build_distrelax (outdir, machine)
   fprintf ('Wrote %s\nNext: addpath(''%s''); distrelax_selftest\n', module, outdir);
 end
 
-% A character row, or a string scalar (MATLAB R2016b and later: "out").
+% A character row, or a string scalar (MATLAB R2016b and later; written
+% "out" from R2017a).
 function yes = is_text_row (value)
   yes = (ischar (value) && size (value, 1) == 1) || (isa (value, 'string') && numel (value) == 1);
-end
-
-function text = as_char (value)
-  text = char (value);
 end
 
 % module.manifest: "key: value" lines. The sources the machine's processor

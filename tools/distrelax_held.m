@@ -49,8 +49,8 @@ function [held, mask] = distrelax_held (varargin)
   held = reshape (sub2ind ([size(mask, 1) size(mask, 2) size(mask, 3)], r, c, p), 1, []);
 end
 
-% A character row, or a string scalar (MATLAB R2016b and later:
-% "interface").
+% A character row, or a string scalar (MATLAB R2016b and later; written
+% "interface" from R2017a).
 function yes = is_text_row (value)
   yes = (ischar (value) && size (value, 1) == 1) || (isa (value, 'string') && numel (value) == 1);
 end

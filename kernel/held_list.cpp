@@ -1,6 +1,7 @@
 /* Matching the held list's prefix. */
 #include "held_list.h"
 
+#include "exact_quotient.h"
 #include "grid_shape.h"
 
 namespace {
@@ -8,20 +9,24 @@ namespace {
 /* The sweep key of the interior node that a held entry names (page, then
  * row, then column), or -1 when it names none. The range check comes
  * before the conversion (NaN fails it), and what passes truncates to an
- * index in the grid, which fits in int32_t, so 32-bit division does. */
-int64_t interiorSweepKey(double entry, int32_t rows, int32_t cols, int32_t pages)
+ * index below 2^31, which exactQuotient takes. */
+int64_t interiorSweepKey(double entry, int32_t rows, int32_t cols, int32_t pages,
+                         ExactDivisor byPage, ExactDivisor byRows)
 {
     if (!(truncatesToInt32(entry) && entry >= 1.0))
         return -1;
     const int32_t index = (int32_t)entry - 1;
     if ((int64_t)index >= (int64_t)rows * cols * pages)
         return -1;
-    const int32_t pageSize = rows * cols;
-    const int32_t k = index / pageSize, inPage = index % pageSize;
-    const int32_t i = inPage % rows, j = inPage / rows;
-    if (i < 1 || i > rows - 2 || j < 1 || j > cols - 2)
+    /* Below 2^31, so every product here is below index. */
+    const uint32_t k = (uint32_t)exactQuotient(index, byPage);
+    const uint32_t inPage = (uint32_t)index - k * (uint32_t)rows * (uint32_t)cols;
+    const uint32_t j = (uint32_t)exactQuotient((int32_t)inPage, byRows);
+    const uint32_t i = inPage - j * (uint32_t)rows;
+    /* Unsigned: 0 wraps past the top. */
+    if (i - 1 >= (uint32_t)rows - 2 || j - 1 >= (uint32_t)cols - 2)
         return -1;
-    if (isVolume(pages) && (k < 1 || k > pages - 2))
+    if (isVolume(pages) && k - 1 >= (uint32_t)pages - 2)
         return -1;
     return ((int64_t)k * rows + i) * cols + j;
 }
@@ -30,10 +35,11 @@ int64_t interiorSweepKey(double entry, int32_t rows, int32_t cols, int32_t pages
 
 MatchedHeld matchHeld(HeldNodeList held, int32_t rows, int32_t cols, int32_t pages)
 {
+    const ExactDivisor byPage = exactDivisor((int64_t)rows * cols), byRows = exactDivisor(rows);
     int64_t previousKey = -1;
     int32_t matched = 0;
     for (; matched < held.count; ++matched) {
-        const int64_t key = interiorSweepKey(held.entries[matched], rows, cols, pages);
+        const int64_t key = interiorSweepKey(held.entries[matched], rows, cols, pages, byPage, byRows);
         if (key <= previousKey)
             break;
         previousKey = key;

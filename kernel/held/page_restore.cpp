@@ -114,16 +114,19 @@ void swapSlotWords(double *a, double *b, const HeldRows &h)
 
 /* The number of matched entries from entry `from` on that lie before
  * position `end`: the entries of one page, which follow each other in the
- * list since the list is in sweep order. */
+ * list since the list is in sweep order. Pages come in order of position,
+ * so a binary search finds the first entry of a later page. */
 int32_t entriesBefore(MatchedHeld held, int32_t from, int64_t end)
 {
-    /* The last page (a grid's only one) takes all that are left. */
-    if (held.count == from || matchedPosition(held.entries, held.count - 1) < end)
-        return held.count - from;
-    int32_t n = from;
-    while (n < held.count && matchedPosition(held.entries, n) < end)
-        ++n;
-    return n - from;
+    int32_t low = from, high = held.count;
+    while (low < high) {
+        const int32_t mid = low + (high - low) / 2;
+        if (matchedPosition(held.entries, mid) < end)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low - from;
 }
 
 /* Page k's rows and entries, the page's entries starting at entry `from`. */
@@ -155,13 +158,12 @@ void sweepPageWithHeld(const ColumnSweep &sweep, BufferPair now, int32_t k, Matc
 {
     if (blockColumns == 0) {
         sweepPage(sweep, now, k);
-        const int64_t end = pageOffset(sweep, k + 1);
-        int32_t n = *next;
-        for (; n < held.count && matchedPosition(held.entries, n) < end; ++n) {
+        const int32_t end = *next + entriesBefore(held, *next, pageOffset(sweep, k + 1));
+        for (int32_t n = *next; n < end; ++n) {
             const int32_t at = matchedPosition(held.entries, n);
             now.write[at] = now.read[at];
         }
-        *next = n;
+        *next = end;
         return;
     }
     const int32_t cols = sweep.cols;

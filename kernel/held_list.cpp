@@ -47,3 +47,29 @@ MatchedHeld matchHeld(HeldNodeList held, int32_t rows, int32_t cols, int32_t pag
     MatchedHeld result = {held.entries, matched};
     return result;
 }
+
+int32_t firstEntryFrom(MatchedHeld held, int32_t from, int64_t pageStart)
+{
+    /* Steps of 1, 2, 4, ... past `from` until one lands at or beyond the
+     * page, then halves: the entries looked at lie near `from`, where the
+     * caller has just been, and not across a list larger than the caches. */
+    /* A grid's only page, and a volume's last. */
+    if (held.count == from || matchedPosition(held.entries, held.count - 1) < pageStart)
+        return held.count;
+    int32_t low = from, step = 1;
+    while (low < held.count && matchedPosition(held.entries, low) < pageStart) {
+        from = low + 1;
+        low = held.count - low > step ? low + step : held.count;
+        step *= 2;
+    }
+    int32_t high = low;
+    low = from;
+    while (low < high) {
+        const int32_t mid = low + (high - low) / 2;
+        if (matchedPosition(held.entries, mid) < pageStart)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}

@@ -28,4 +28,10 @@ inline int32_t matchedPosition(const double *entries, int32_t n)
     return (int32_t)entries[n] - 1;
 }
 
+/* The first matched entry from entry `from` on whose position is at least
+ * `pageStart`, the start of a page (or one past the last page): the
+ * entries of a page follow each other in the list, in order of page, so
+ * a search by halves finds it. held.count if there is none. */
+int32_t firstEntryFrom(MatchedHeld held, int32_t from, int64_t pageStart);
+
 #endif

@@ -79,20 +79,27 @@ double volumePipelineReuse(int32_t cols, int32_t depth, int32_t slab)
     return (double)slab * depth / ((double)slab + depth + 1);
 }
 
+/* No limit on the columns a slab's windows cover. */
+const int32_t anyColumnsCovered = INT32_MAX;
+
 /* A free volume: swept whole where it fits a core's second-level cache;
  * larger ones gain from the pipeline even while they fit the outer
  * cache, with the depth and slab width that make the most updates for
- * each column brought into the cache within the budget. */
+ * each column brought into the cache within the budget. Several slabs
+ * whose windows, slab + depth - 1 columns, cover at most mostCovered
+ * (held slabs keep a bit per column). */
 SweepPlan planFreeVolume(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
-                         const CacheBudgets &budgets)
+                         const CacheBudgets &budgets, int32_t mostCovered)
 {
     SweepPlan plan = planOfKind(sweepWhole);
     if (bothBuffersBytes(rows, cols) * pages <= budgets.pipelineBytes)
         return plan;
     double best = 1;
     for (int32_t depth = 2; depth <= clampedDepth(maxPipelineDepth, iterations); ++depth) {
-        const int32_t slab = volumeSlabColumns(rows, cols, pages, depth, budgets.slabPipelineBytes);
-        if (slab == 0)
+        int32_t slab = volumeSlabColumns(rows, cols, pages, depth, budgets.slabPipelineBytes);
+        if (slab > mostCovered - depth + 1)
+            slab = mostCovered - depth + 1 < cols - 3 ? mostCovered - depth + 1 : cols - 3;
+        if (slab <= 0)
             break;
         const double reuse = volumePipelineReuse(cols, depth, slab);
         if (reuse > best) {
@@ -148,6 +155,28 @@ int32_t heldSlabDepth(int32_t rows, int32_t cols, int32_t pages, int32_t slab,
     return depth;
 }
 
+/* A sparse list on a volume the free sweep runs in several slabs: the
+ * free volume's own depth and slabs, their windows within the bits of a
+ * word (heldSlabs.bitsFromPages), or no plan (sweepNothing). */
+SweepPlan planSparseVolumeSlabs(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
+                                const CacheBudgets &budgets)
+{
+    const SweepPlan free = planFreeVolume(rows, cols, pages, iterations, budgets, anyColumnsCovered);
+    if (free.kind != sweepVolumePipeline || free.volumePipeline.slabColumns >= cols - 2)
+        return planOfKind(sweepNothing);
+    const SweepPlan covered =
+        planFreeVolume(rows, cols, pages, iterations, budgets, maxColumnsCoveredFromPages);
+    const VolumePipeline pipeline = covered.volumePipeline;
+    if (covered.kind != sweepVolumePipeline || pipeline.slabColumns < pipeline.depth)
+        return planOfKind(sweepNothing);
+    SweepPlan plan = planOfKind(sweepHeldSlabs);
+    plan.heldSlabs.depth = pipeline.depth;
+    plan.heldSlabs.slabColumns = pipeline.slabColumns;
+    plan.heldSlabs.bitsFromPages = true;
+    plan.heldSlabs.halfWindows = false;
+    return plan;
+}
+
 /* Held nodes are put back page by page (a grid is one page), so the size
  * that counts is a page's: whole pages that fit a core's second-level
  * cache, and pages of a short list, whose nodes are few enough to be put
@@ -159,16 +188,24 @@ int32_t heldSlabDepth(int32_t rows, int32_t cols, int32_t pages, int32_t slab,
  * volume's order instead, slabs of columns (at least two of them) each a
  * pass of several iterations: a grid's bookkeeping spans its columns,
  * which a pipeline over its chunks of columns would take apart. A dense
- * list is put back half a window at a time (heldSlabs.halfWindows). */
+ * list is put back half a window at a time (heldSlabs.halfWindows). A
+ * sparse list on a volume the free sweep runs in slabs takes the free
+ * volume's slabs, whose pages' entries are few enough to be read once per
+ * slab. */
 SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
                    int32_t matchedHeld, const CacheBudgets &budgets)
 {
-    const bool slabsPay = isVolume(pages) ? heldPagesRunShallow(rows, cols, pages, budgets)
-                                          : bothBuffersBytes(rows, cols) > budgets.wholeSweepBytes
-                                                && cols - 2 > tuning::heldBlockColumns;
     /* Whether an average row holds an entry in every block of columns. */
     const double interior = (double)(rows - 2) * (cols - 2) * (isVolume(pages) ? pages - 2 : 1);
     const bool dense = (double)matchedHeld * tuning::heldBlockColumns >= interior;
+    if (isVolume(pages) && !dense) {
+        const SweepPlan plan = planSparseVolumeSlabs(rows, cols, pages, iterations, budgets);
+        if (plan.kind == sweepHeldSlabs)
+            return plan;
+    }
+    const bool slabsPay = isVolume(pages) ? heldPagesRunShallow(rows, cols, pages, budgets)
+                                          : bothBuffersBytes(rows, cols) > budgets.wholeSweepBytes
+                                                && cols - 2 > tuning::heldBlockColumns;
     if (slabsPay) {
         const int32_t slab = tuning::heldBlockColumns;
         const int32_t depth = heldSlabDepth(rows, cols, pages, slab, iterations, budgets);
@@ -176,6 +213,7 @@ SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations
             SweepPlan plan = planOfKind(sweepHeldSlabs);
             plan.heldSlabs.depth = depth;
             plan.heldSlabs.slabColumns = slab;
+            plan.heldSlabs.bitsFromPages = false;
             plan.heldSlabs.halfWindows = dense;
             return plan;
         }
@@ -198,6 +236,6 @@ SweepPlan planSweep(int32_t rows, int32_t cols, int32_t pages, int32_t iteration
     if (matchedHeld > 0)
         return planHeld(rows, cols, pages, iterations, matchedHeld, budgets);
     if (isVolume(pages))
-        return planFreeVolume(rows, cols, pages, iterations, budgets);
+        return planFreeVolume(rows, cols, pages, iterations, budgets, anyColumnsCovered);
     return planFreeGrid(rows, cols, iterations, budgets);
 }

@@ -36,10 +36,15 @@ enum SweepKind {
  * iteration on the stack. */
 const int32_t maxPipelineDepth = 16;
 
-/* The widest slab of held columns: the windows of a pass on one slab, at
- * most slab + depth - 1 <= 2 slab - 1 columns, are a bit each in a 32-bit
- * half of a row's bookkeeping word (held/slab_restore.cpp). */
+/* The widest slab of held columns whose rows keep a cursor: the windows
+ * of a pass on one slab, at most slab + depth - 1 <= 2 slab - 1 columns,
+ * are a bit each in a 32-bit half of a row's bookkeeping word
+ * (held/slab_restore.cpp). */
 const int32_t maxHeldSlabColumns = 16;
+
+/* The most columns the windows of a pass on one held slab may cover where
+ * a row's whole word is its bits (heldSlabs.bitsFromPages). */
+const int32_t maxColumnsCoveredFromPages = 64;
 
 /* sweepGridPipeline: depth iterations per pass, chunkColumns columns per
  * kernel call, each iteration two chunks behind the one before. */
@@ -65,12 +70,18 @@ struct HeldPages {
 };
 
 /* sweepHeldSlabs: depth iterations per pass over the pages, for each slab
- * of slabColumns columns (depth <= slabColumns <= maxHeldSlabColumns, at
- * least two slabs). halfWindows: each iteration's window swept and put
- * back half at a time, for dense lists. */
+ * of slabColumns columns (depth <= slabColumns, at least two slabs). A
+ * row's word has a bit for each column the pass's windows cover in the
+ * slab. bitsFromPages: the bits are taken from the page's entries, for a
+ * sparse list on a volume in the free volume's own slabs (covering at
+ * most maxColumnsCoveredFromPages); otherwise from a cursor per row, which
+ * shares the word (slabColumns <= maxHeldSlabColumns). halfWindows: each
+ * iteration's window swept and put back half at a time, for dense
+ * lists. */
 struct HeldSlabs {
     int32_t depth;
     int32_t slabColumns;
+    bool bitsFromPages;
     bool halfWindows;
 };
 

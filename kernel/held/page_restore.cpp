@@ -112,23 +112,6 @@ void swapSlotWords(double *a, double *b, const HeldRows &h)
     }
 }
 
-/* The number of matched entries from entry `from` on that lie before
- * position `end`: the entries of one page, which follow each other in the
- * list since the list is in sweep order. Pages come in order of position,
- * so a binary search finds the first entry of a later page. */
-int32_t entriesBefore(MatchedHeld held, int32_t from, int64_t end)
-{
-    int32_t low = from, high = held.count;
-    while (low < high) {
-        const int32_t mid = low + (high - low) / 2;
-        if (matchedPosition(held.entries, mid) < end)
-            low = mid + 1;
-        else
-            high = mid;
-    }
-    return low - from;
-}
-
 /* Page k's rows and entries, the page's entries starting at entry `from`. */
 HeldRows heldRowsOfPage(double *buffer, const ColumnSweep &sweep, int32_t k, MatchedHeld held,
                         int32_t from)
@@ -136,7 +119,7 @@ HeldRows heldRowsOfPage(double *buffer, const ColumnSweep &sweep, int32_t k, Mat
     const int64_t offset = pageOffset(sweep, k);
     const int64_t end = offset + (int64_t)sweep.rows * sweep.cols;
     HeldRows h = {buffer, sweep.rows, sweep.cols, offset, held.entries + from,
-                  entriesBefore(held, from, end)};
+                  firstEntryFrom(held, from, end) - from};
     return h;
 }
 
@@ -158,7 +141,7 @@ void sweepPageWithHeld(const ColumnSweep &sweep, BufferPair now, int32_t k, Matc
 {
     if (blockColumns == 0) {
         sweepPage(sweep, now, k);
-        const int32_t end = *next + entriesBefore(held, *next, pageOffset(sweep, k + 1));
+        const int32_t end = firstEntryFrom(held, *next, pageOffset(sweep, k + 1));
         for (int32_t n = *next; n < end; ++n) {
             const int32_t at = matchedPosition(held.entries, n);
             now.write[at] = now.read[at];

@@ -2,6 +2,7 @@
 #include "slab_restore.h"
 
 #include "boundary_words.h"
+#include "exact_quotient.h"
 
 namespace {
 
@@ -11,10 +12,17 @@ namespace {
  *
  * The bookkeeping is one word per interior row of every interior page:
  * which of the columns the pass's windows cover in the current slab hold
- * an entry of the row, a bit per column, and the row's first entry in the
- * next slab's columns. The bits are taken from the list once per slab, when
- * the slab's first window reaches the page; every window then puts back
- * the nodes of its own columns from them, without reading the list.
+ * an entry of the row, a bit per column. The bits are taken from the list
+ * once per slab, when the slab's first window reaches the page; every
+ * window then puts back the nodes of its own columns from them, without
+ * reading the list. They come from one of two places:
+ *   a cursor per row   the row's first entry in the next slab's columns,
+ *                      in the word's upper half beside 31 bits: a grid's
+ *                      list, and a dense one, whose rows would be read
+ *                      whole once per slab otherwise;
+ *   the page's entries read once per slab, a sparse list on a volume,
+ *                      whose pages hold few: the whole word is bits, so
+ *                      the slabs can be as wide as the free volume's.
  * The words live in a boundary column of the buffer the pass writes
  * first, taken while no sweep reads it: the last column while the pass's
  * first slab is swept (at least two slabs), the first column after it (a
@@ -27,11 +35,21 @@ namespace {
  * while the column is borrowed) say which groups of rows hold any bits in
  * the slab: a bit per group, 128 groups of rowsPerGroup rows, and a window
  * looks at the rows of those groups alone. */
-struct SlabRow {
-    int32_t next;  /* the row's first entry at or right of the next slab's first column */
-    uint32_t held; /* bit c: the slab's windows' column c from the left holds an entry */
-};
-static_assert(2 * maxHeldSlabColumns - 1 <= 32, "a slab's windows fit the bits of a row");
+
+/* A row's word with a cursor: bits 0-30 for the columns, and from bit 32
+ * the row's first entry at or right of the next slab's first column. */
+static_assert(2 * maxHeldSlabColumns - 1 <= 32, "a slab's windows fit the bits beside a cursor");
+static_assert(maxColumnsCoveredFromPages <= 64, "a slab's windows fit the bits of a word");
+
+uint64_t cursorWord(int32_t next, uint32_t bits)
+{
+    return (uint64_t)(uint32_t)next << 32 | bits;
+}
+
+int32_t cursorOf(uint64_t word)
+{
+    return (int32_t)(uint32_t)(word >> 32);
+}
 
 /* Where row i's word of page k lies in `column`. */
 int64_t slabRowWord(const ColumnSweep &sweep, int32_t k, int32_t column, int32_t i)
@@ -39,11 +57,9 @@ int64_t slabRowWord(const ColumnSweep &sweep, int32_t k, int32_t column, int32_t
     return pageOffset(sweep, k) + (int64_t)column * sweep.rows + i;
 }
 
-/* The groups of a page's interior rows that hold bits in the slab: bit g
- * of the pair covers rows 1 + g*rowsPerGroup on. */
-struct RowGroups {
-    uint64_t low, high;
-};
+/* The groups of a page's interior rows that hold bits in the slab, in
+ * the two corner words: bit g of the pair covers rows 1 + g*rowsPerGroup
+ * on. */
 const int32_t rowGroups = 128;
 
 int32_t rowsPerGroup(const ColumnSweep &sweep)
@@ -66,7 +82,7 @@ inline int32_t lowestBit(uint64_t bits)
 #endif
 }
 
-/* Every row's first entry, for the pass's start, into `column`: the
+/* Every row's cursor, for the pass's start, into `column`: the first
  * entry of the first row at or after it that has any. */
 void indexSlabRows(double *buffer, const ColumnSweep &sweep, MatchedHeld held, int32_t column)
 {
@@ -81,15 +97,24 @@ void indexSlabRows(double *buffer, const ColumnSweep &sweep, MatchedHeld held, i
                 if ((int64_t)(at / pageSize) * sweep.rows + at % sweep.rows >= row)
                     break;
             }
-            storeInWord(buffer + slabRowWord(sweep, k, column, i), SlabRow{n, 0});
+            storeInWord(buffer + slabRowWord(sweep, k, column, i), cursorWord(n, 0));
         }
 }
 
+/* Page k's groups of rows that hold bits, into the column's corners. */
+void storeGroups(const ColumnSweep &sweep, double *words, int32_t column, int32_t k,
+                 const uint64_t groups[2])
+{
+    storeInWord(words + slabRowWord(sweep, k, column, 0), groups[0]);
+    storeInWord(words + slabRowWord(sweep, k, column, sweep.rows - 1), groups[1]);
+}
+
 /* The bits of page k's rows for a slab whose windows cover `covered`,
- * and each row's first entry from column nextFrom on. A row's entries
- * follow each other in the list, from its word's entry on; the first
- * entry that is not the row's, or lies right of the columns, ends them. */
-void takeSlabRows(const ColumnSweep &sweep, double *words, int32_t column, int32_t k,
+ * and each row's cursor to its first entry from column nextFrom on. A
+ * row's entries follow each other in the list, from its cursor on; the
+ * first entry that is not the row's, or lies right of the columns, ends
+ * them. */
+void takeFromCursors(const ColumnSweep &sweep, double *words, int32_t column, int32_t k,
                   ColumnWindow covered, int32_t nextFrom, MatchedHeld held)
 {
     const uint32_t rows = (uint32_t)sweep.rows;
@@ -100,7 +125,7 @@ void takeSlabRows(const ColumnSweep &sweep, double *words, int32_t column, int32
     for (int32_t i = 1; i <= sweep.rows - 2; ++i) {
         double *word = words + slabRowWord(sweep, k, column, i);
         const int64_t rowStart = pageOffset(sweep, k) + i + (int64_t)covered.from * sweep.rows;
-        int32_t n = loadFromWord<SlabRow>(word).next, next = -1;
+        int32_t n = cursorOf(loadFromWord<uint64_t>(word)), next = -1;
         uint32_t bits = 0;
         for (; n < held.count; ++n) {
             /* Entries lie in the volume, within 32 bits. */
@@ -114,12 +139,59 @@ void takeSlabRows(const ColumnSweep &sweep, double *words, int32_t column, int32
                 next = n;
             bits |= 1u << c;
         }
-        storeInWord(word, SlabRow{next < 0 ? n : next, bits});
+        storeInWord(word, cursorWord(next < 0 ? n : next, bits));
         const int32_t g = (i - 1) / perGroup;
         groups[g / 64] |= (uint64_t)(bits != 0) << (g % 64);
     }
-    storeInWord(words + slabRowWord(sweep, k, column, 0), groups[0]);
-    storeInWord(words + slabRowWord(sweep, k, column, sweep.rows - 1), groups[1]);
+    storeGroups(sweep, words, column, k, groups);
+}
+
+/* The bits of page k's rows for a slab whose windows cover `covered`,
+ * from every one of the page's entries, from entry *next on, which moves
+ * past them (a slab's pages come in order). A row's entries follow each
+ * other, so its bits gather in a register and its word is written with
+ * each of them, the last time whole. No branch on whether an entry lies
+ * in the columns: a sparse list's rows hold an entry or two in a slab, in
+ * columns no predictor follows. */
+void takeFromPages(const ColumnSweep &sweep, double *words, int32_t column, int32_t k,
+                   ColumnWindow covered, MatchedHeld held, ExactDivisor byRows,
+                   int32_t *next)
+{
+    /* Locals: the stores into words could alias anything the loop would
+     * otherwise read again for every entry. */
+    const int32_t rows = sweep.rows;
+    double *const rowWords = words + slabRowWord(sweep, k, column, 0);
+    for (int32_t i = 1; i <= rows - 2; ++i)
+        storeInWord(rowWords + i, (uint64_t)0);
+    const int64_t page = pageOffset(sweep, k);
+    const int32_t first = *next, end = firstEntryFrom(held, first, pageOffset(sweep, k + 1));
+    *next = end;
+    const int32_t from = covered.from;
+    const uint32_t span = (uint32_t)(covered.to - covered.from);
+    const double *const entries = held.entries;
+    uint64_t bits = 0;
+    int32_t row = -1;
+    for (int32_t n = first; n < end; ++n) {
+        /* Entries lie in the volume, within 32 bits. */
+        const int32_t inPage = (int32_t)(matchedPosition(entries, n) - page);
+        const int32_t j = exactQuotient(inPage, byRows), i = inPage - j * rows;
+        const uint32_t c = (uint32_t)(j - from);
+        const uint64_t mask = -(uint64_t)(i == row);
+        bits = (bits & mask) | (uint64_t)(c < span) << (c & 63);
+        row = i;
+        storeInWord(rowWords + i, bits);
+    }
+    /* The groups from the rows' words, once a row rather than an entry. */
+    const int32_t perGroup = rowsPerGroup(sweep);
+    uint64_t groups[2] = {0, 0};
+    for (int32_t g = 0; g < rowGroups; ++g) {
+        const int32_t top = 1 + (g + 1) * perGroup < rows - 1 ? 1 + (g + 1) * perGroup : rows - 1;
+        uint64_t any = 0;
+        for (int32_t i = 1 + g * perGroup; i < top; ++i)
+            any |= loadFromWord<uint64_t>(rowWords + i);
+        groups[g / 64] |= (uint64_t)(any != 0) << (g % 64);
+    }
+    storeGroups(sweep, words, column, k, groups);
 }
 
 /* Puts back the held nodes of window w of page k, just swept into
@@ -129,8 +201,9 @@ void restoreSlabWindow(const ColumnSweep &sweep, BufferPair now, const double *w
                        int32_t column, int32_t k, ColumnWindow w, int32_t coveredFrom)
 {
     const int32_t shift = w.from - coveredFrom, width = w.to - w.from;
-    /* A window is at most maxHeldSlabColumns wide. */
-    const uint32_t inWindow = (1u << width) - 1;
+    /* A window is narrower than the 64 columns a word covers, and a
+     * cursor's windows end before its bits do. */
+    const uint64_t inWindow = ((uint64_t)1 << width) - 1;
     const double *rowWords = words + slabRowWord(sweep, k, column, 0);
     const int64_t windowStart = pageOffset(sweep, k) + (int64_t)w.from * sweep.rows;
     const int32_t perGroup = rowsPerGroup(sweep);
@@ -142,7 +215,7 @@ void restoreSlabWindow(const ColumnSweep &sweep, BufferPair now, const double *w
             const int32_t last = first + perGroup - 1 < sweep.rows - 2 ? first + perGroup - 1
                                                                        : sweep.rows - 2;
             for (int32_t i = first; i <= last; ++i) {
-                uint32_t bits = (loadFromWord<SlabRow>(rowWords + i).held >> shift) & inWindow;
+                uint64_t bits = (loadFromWord<uint64_t>(rowWords + i) >> shift) & inWindow;
                 for (; bits != 0; bits &= bits - 1) {
                     const int64_t node = windowStart + i + (int64_t)lowestBit(bits) * sweep.rows;
                     now.write[node] = now.read[node];
@@ -163,15 +236,19 @@ void copyRowWords(double *to, int32_t toColumn, const double *from, int32_t from
 }
 
 /* `run` iterations from pair.read in one pass over the slabs. */
-void runHeldSlabPass(BufferPair pair, int32_t run, int32_t slab, bool halfWindows,
-                     MatchedHeld held, const ColumnSweep &sweep)
+void runHeldSlabPass(BufferPair pair, int32_t run, const HeldSlabs &plan, MatchedHeld held,
+                     const ColumnSweep &sweep)
 {
+    const int32_t slab = plan.slabColumns;
     double *words = pair.write;
     const double *other = pair.read;
     int32_t column = sweep.cols - 1;
-    indexSlabRows(words, sweep, held, column);
-    /* The slab whose bits the rows hold, and its last page taken. */
-    int32_t takenSlab = 0, takenPage = 0;
+    if (!plan.bitsFromPages)
+        indexSlabRows(words, sweep, held, column);
+    const ExactDivisor byRows = exactDivisor(sweep.rows);
+    /* The slab whose bits the rows hold, its last page taken, and where
+     * the next page's entries begin. */
+    int32_t takenSlab = 0, takenPage = 0, nextEntry = 0;
     visitSlabs(
         sweep, run, slab,
         [&](int32_t j0, int32_t s, int32_t k, int32_t from, int32_t to) {
@@ -182,8 +259,13 @@ void runHeldSlabPass(BufferPair pair, int32_t run, int32_t slab, bool halfWindow
                                           slabWindow(sweep, slab, j0, 0).to};
             /* The slab's first window on page k: its pages come in order. */
             if (j0 != takenSlab || k > takenPage) {
-                takeSlabRows(sweep, words, column, k, covered,
-                             slabWindow(sweep, slab, j0 + slab, run - 1).from, held);
+                if (j0 != takenSlab)
+                    nextEntry = 0;
+                if (plan.bitsFromPages)
+                    takeFromPages(sweep, words, column, k, covered, held, byRows, &nextEntry);
+                else
+                    takeFromCursors(sweep, words, column, k, covered,
+                                    slabWindow(sweep, slab, j0 + slab, run - 1).from, held);
                 takenSlab = j0;
                 takenPage = k;
             }
@@ -191,7 +273,7 @@ void runHeldSlabPass(BufferPair pair, int32_t run, int32_t slab, bool halfWindow
              * window of 8 rows lie in as many lines as it has columns,
              * which columns a multiple of 4 KB apart put into one set of
              * the first-level cache (docs/performance.md, "Held nodes"). */
-            const int32_t mid = halfWindows ? from + (to - from + 1) / 2 : to;
+            const int32_t mid = plan.halfWindows ? from + (to - from + 1) / 2 : to;
             for (int32_t part = from; part < to; part = part == from ? mid : to) {
                 const int32_t end = part == from ? mid : to;
                 sweepColumns(sweep, now, k, part, end - part);
@@ -218,6 +300,6 @@ void runHeldSlabs(BufferPair buffers, int32_t iterations, const CallPlan &call,
 {
     const HeldSlabs plan = call.sweep.heldSlabs;
     runInPasses(buffers, iterations, plan.depth, [&](BufferPair pair, int32_t run) {
-        runHeldSlabPass(pair, run, plan.slabColumns, plan.halfWindows, call.held, sweep);
+        runHeldSlabPass(pair, run, plan, call.held, sweep);
     });
 }

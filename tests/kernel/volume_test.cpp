@@ -412,6 +412,23 @@ TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
     EXPECT_TRUE(severalPasses) << "no pipelined held volume needs more than one pass";
 }
 
+/* Values a copy through a floating-point register could change, or a
+ * sum could hide (NaNs with payloads, a signalling NaN, -0, infinities),
+ * in every `every`-th row of the first and last column of every page:
+ * the held slabs borrow those columns, which must come back bit for
+ * bit. */
+void putEdgeValuesInSideColumns(VolumeCase &v, CaseRandom &random, int32_t every)
+{
+    const double edges[] = {fromBits(0x7FF0000000000001ull), fromBits(0xFFF8000000000123ull), -0.0,
+                            INFINITY, -INFINITY};
+    const int64_t page = (int64_t)v.rows * v.cols;
+    for (int32_t k = 0; k < v.pages; ++k)
+        for (int32_t i = 0; i < v.rows; i += every) {
+            v.values[k * page + i] = edges[random.below(5)];
+            v.values[k * page + (int64_t)(v.cols - 1) * v.rows + i] = edges[random.below(5)];
+        }
+}
+
 /* Held volumes whose pages are too large to run several deep, swept in
  * slabs of columns: two slabs and more, one pass and several (a last pass
  * of one iteration among them), columns short enough to be joined and
@@ -424,8 +441,6 @@ TEST_P(EveryPathOnVolumes, HeldListsInSlabsMatchTranscription)
     struct Shape { int32_t rows, cols, pages; };
     const Shape shapes[] = {{20, 21, 5}, {31, 35, 4}, {40, 40, 6}, {12, 60, 5}, {7, 70, 9},
                             {70, 19, 5}};
-    const double edges[] = {fromBits(0x7FF0000000000001ull), fromBits(0xFFF8000000000123ull), -0.0,
-                            INFINITY, -INFINITY};
     CaseRandom random(2357);
     bool severalPasses = false, onePass = false;
     for (const Shape &s : shapes)
@@ -435,12 +450,7 @@ TEST_P(EveryPathOnVolumes, HeldListsInSlabsMatchTranscription)
                 const int32_t count = deep ? (s.cols >= 60 ? maxPipelineDepth + 1 : 6) : 7;
                 VolumeCase v = volumeCase(s.rows, s.cols, s.pages,
                                           distortedSphere(s.rows, s.cols, s.pages, 1.7), count, 0.45, 1.5);
-                const int64_t page = (int64_t)s.rows * s.cols;
-                for (int32_t k = 0; k < s.pages; ++k)
-                    for (int32_t i = 0; i < s.rows; i += 3) {
-                        v.values[k * page + i] = edges[random.below(5)];
-                        v.values[k * page + (int64_t)(s.cols - 1) * s.rows + i] = edges[random.below(5)];
-                    }
+                putEdgeValuesInSideColumns(v, random, 3);
                 /* Kind 3: a sparse list, put back whole windows at a time. */
                 v.held = scatteredHeldList(v, random, kind == 3 ? 40 : 5, 4, 1, kind == 3 ? 0 : kind);
                 /* Pages that run no deeper than one iteration, within a
@@ -457,7 +467,18 @@ TEST_P(EveryPathOnVolumes, HeldListsInSlabsMatchTranscription)
                 v.name = "held in slabs, list kind " + std::to_string(kind) + (deep ? ", deep" : "");
                 EXPECT_EQ(planKind(v, budgets), sweepHeldSlabs) << v.name;
                 EXPECT_LT(slabs.slabColumns, s.cols - 2) << v.name;
-                EXPECT_EQ(slabs.depth, deep ? std::min(v.count, maxPipelineDepth) : 2) << v.name;
+                /* A sparse list (kind 3, and what matches of kinds 1 and
+                 * 2) where the free volume has slabs takes those, as the
+                 * next test does; the others keep a cursor. */
+                if (deep || kind == 0) {
+                    EXPECT_FALSE(slabs.bitsFromPages) << v.name;
+                }
+                if (!deep && kind == 3) {
+                    EXPECT_TRUE(slabs.bitsFromPages) << v.name;
+                }
+                if (!slabs.bitsFromPages) {
+                    EXPECT_EQ(slabs.depth, deep ? std::min(v.count, maxPipelineDepth) : 2) << v.name;
+                }
                 /* Whole lists in sweep order: dense 1 in 5, sparse 1 in 40 (the
                  * others are cut short where they leave it). */
                 if (kind == 0 || kind == 3) {
@@ -468,6 +489,52 @@ TEST_P(EveryPathOnVolumes, HeldListsInSlabsMatchTranscription)
                 expectMatchesTranscription(v, budgets);
             }
     EXPECT_TRUE(onePass && severalPasses) << "the shapes no longer reach both kinds of pass";
+}
+
+/* Sparse lists on volumes the free sweep runs in slabs, in those slabs,
+ * each row's bits taken from its page's entries: slabs whose windows
+ * cover all 64 bits of a word and fewer, one pass and several, columns
+ * short enough to be joined, rows in groups of one and of two (over 130
+ * rows), rows with several entries in one slab, rows and a page with
+ * none. The bits borrow a boundary column, whose NaN payloads, signalling
+ * NaN, -0 and infinities must come back bit for bit. */
+TEST_P(EveryPathOnVolumes, SparseListsInTheFreeVolumesSlabsMatchTranscription)
+{
+    struct Shape {
+        int32_t rows, cols, pages;
+        int64_t slabBudget; /* bytes of the free volume's pipeline */
+    };
+    /* The first: a free slab of 100 columns 16 deep, which the bits cut
+     * to 49, covering 64; the others' free slabs are narrower. */
+    const Shape shapes[] = {{20, 140, 5, 117 * 5 * 20 * 16}, {150, 90, 4, 30 * 4 * 150 * 16},
+                            {7, 130, 6, 60 * 6 * 7 * 16},   {40, 75, 7, 40 * 7 * 40 * 16}};
+    CaseRandom random(4253);
+    bool widest = false, severalPasses = false, onePass = false;
+    for (const Shape &s : shapes)
+        for (int32_t count : {maxPipelineDepth + 1, 7, 3}) {
+            VolumeCase v = volumeCase(s.rows, s.cols, s.pages,
+                                      distortedSphere(s.rows, s.cols, s.pages, 1.7), count, 0.45, 1.5);
+            putEdgeValuesInSideColumns(v, random, 2);
+            /* One node in 20: sparse, yet a row holds several in a slab. */
+            v.held = scatteredHeldList(v, random, 20, 5, 2, 0);
+            v.name = "sparse list in the free volume's slabs, count " + std::to_string(count);
+            CacheBudgets budgets = defaultCacheBudgets();
+            budgets.pipelineBytes = 1024;
+            budgets.slabPipelineBytes = s.slabBudget;
+            const SweepPlan plan = planOf(v, budgets);
+            const HeldSlabs slabs = plan.heldSlabs;
+            ASSERT_EQ(plan.kind, sweepHeldSlabs) << v.name;
+            EXPECT_TRUE(slabs.bitsFromPages) << v.name;
+            EXPECT_FALSE(slabs.halfWindows) << v.name;
+            EXPECT_LT(slabs.slabColumns, s.cols - 2) << v.name;
+            EXPECT_GE(slabs.slabColumns, slabs.depth) << v.name;
+            EXPECT_LE(slabs.slabColumns + slabs.depth - 1, maxColumnsCoveredFromPages) << v.name;
+            widest |= slabs.slabColumns + slabs.depth - 1 == maxColumnsCoveredFromPages;
+            onePass |= slabs.depth == v.count;
+            severalPasses |= slabs.depth < v.count;
+            expectMatchesTranscription(v, budgets);
+        }
+    EXPECT_TRUE(widest && onePass && severalPasses) << "the shapes no longer reach every kind of slab";
 }
 
 DISTRELAX_ON_EVERY_PATH(EveryPathOnVolumes);

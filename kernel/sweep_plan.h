@@ -24,11 +24,11 @@ enum SweepKind {
      * its held nodes put back, after the page or block by block, and a
      * volume's pages pipelined (held/page_restore.cpp). */
     sweepHeldPages,
-    /* Held nodes of a grid beyond a core's second-level cache, or of a
-     * volume whose pages are too large to run several deep: a free
-     * volume's order in slabs of columns (a grid is one page), each
-     * window's held nodes put back as soon as it is swept
-     * (held/slab_restore.cpp). */
+    /* Held nodes of a grid beyond a core's second-level cache, of a
+     * volume whose pages are too large to run several deep, and a sparse
+     * list on a volume the free sweep runs in slabs: a free volume's
+     * order in slabs of columns (a grid is one page), each window's held
+     * nodes put back as soon as it is swept (held/slab_restore.cpp). */
     sweepHeldSlabs
 };
 

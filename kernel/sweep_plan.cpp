@@ -157,9 +157,11 @@ int32_t heldSlabDepth(int32_t rows, int32_t cols, int32_t pages, int32_t slab,
 
 /* A sparse list on a volume the free sweep runs in several slabs: the
  * free volume's own depth and slabs, their windows within the bits of a
- * word (heldSlabs.bitsFromPages), or no plan (sweepNothing). */
+ * word (heldSlabs.bitsFromPages), or no plan (sweepNothing). A pass reads
+ * every matched entry once per slab, which pays while its updates are
+ * many more (wide pages in narrow slabs are not). */
 SweepPlan planSparseVolumeSlabs(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
-                                const CacheBudgets &budgets)
+                                int32_t matchedHeld, const CacheBudgets &budgets)
 {
     const SweepPlan free = planFreeVolume(rows, cols, pages, iterations, budgets, anyColumnsCovered);
     if (free.kind != sweepVolumePipeline || free.volumePipeline.slabColumns >= cols - 2)
@@ -168,6 +170,12 @@ SweepPlan planSparseVolumeSlabs(int32_t rows, int32_t cols, int32_t pages, int32
         planFreeVolume(rows, cols, pages, iterations, budgets, maxColumnsCoveredFromPages);
     const VolumePipeline pipeline = covered.volumePipeline;
     if (covered.kind != sweepVolumePipeline || pipeline.slabColumns < pipeline.depth)
+        return planOfKind(sweepNothing);
+    /* visitSlabs' slabs: until the last iteration's window passes the
+     * last interior column. */
+    const int64_t slabs = (cols + pipeline.depth - 3 + pipeline.slabColumns - 1) / pipeline.slabColumns;
+    const double updates = (double)(rows - 2) * (cols - 2) * (pages - 2) * pipeline.depth;
+    if ((double)matchedHeld * slabs * tuning::updatesPerEntryRead > updates)
         return planOfKind(sweepNothing);
     SweepPlan plan = planOfKind(sweepHeldSlabs);
     plan.heldSlabs.depth = pipeline.depth;
@@ -199,7 +207,8 @@ SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations
     const double interior = (double)(rows - 2) * (cols - 2) * (isVolume(pages) ? pages - 2 : 1);
     const bool dense = (double)matchedHeld * tuning::heldBlockColumns >= interior;
     if (isVolume(pages) && !dense) {
-        const SweepPlan plan = planSparseVolumeSlabs(rows, cols, pages, iterations, budgets);
+        const SweepPlan plan =
+            planSparseVolumeSlabs(rows, cols, pages, iterations, matchedHeld, budgets);
         if (plan.kind == sweepHeldSlabs)
             return plan;
     }

@@ -55,6 +55,12 @@ const int32_t heldBlockColumns = 16;
  * nodes"). */
 const int32_t heldSlabsBelowDepth = 13;
 
+/* A sparse list on a volume in the free volume's slabs has every entry of
+ * a page read once per slab: taken where a pass makes at least this many
+ * node updates for each entry it reads, and in the held schedules of
+ * other volumes otherwise ("Held nodes"). */
+const int32_t updatesPerEntryRead = 32;
+
 /* Columns of fewer interior rows than this are swept several as one span
  * by the AVX2 and the AVX-512 path ("Short columns joined"). */
 const int32_t avx2JoinedBelowRows = 12;

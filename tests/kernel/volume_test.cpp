@@ -467,14 +467,12 @@ TEST_P(EveryPathOnVolumes, HeldListsInSlabsMatchTranscription)
                 v.name = "held in slabs, list kind " + std::to_string(kind) + (deep ? ", deep" : "");
                 EXPECT_EQ(planKind(v, budgets), sweepHeldSlabs) << v.name;
                 EXPECT_LT(slabs.slabColumns, s.cols - 2) << v.name;
-                /* A sparse list (kind 3, and what matches of kinds 1 and
-                 * 2) where the free volume has slabs takes those, as the
-                 * next test does; the others keep a cursor. */
+                /* Dense lists, and sparse ones in one free slab (deep),
+                 * keep a cursor; a sparse one may take the free volume's
+                 * several slabs instead, where their passes make enough
+                 * updates for each entry read (the next test). */
                 if (deep || kind == 0) {
                     EXPECT_FALSE(slabs.bitsFromPages) << v.name;
-                }
-                if (!deep && kind == 3) {
-                    EXPECT_TRUE(slabs.bitsFromPages) << v.name;
                 }
                 if (!slabs.bitsFromPages) {
                     EXPECT_EQ(slabs.depth, deep ? std::min(v.count, maxPipelineDepth) : 2) << v.name;
@@ -511,7 +509,7 @@ TEST_P(EveryPathOnVolumes, SparseListsInTheFreeVolumesSlabsMatchTranscription)
     CaseRandom random(4253);
     bool widest = false, severalPasses = false, onePass = false;
     for (const Shape &s : shapes)
-        for (int32_t count : {maxPipelineDepth + 1, 7, 3}) {
+        for (int32_t count : {maxPipelineDepth + 1, 7, 3, 2}) {
             VolumeCase v = volumeCase(s.rows, s.cols, s.pages,
                                       distortedSphere(s.rows, s.cols, s.pages, 1.7), count, 0.45, 1.5);
             putEdgeValuesInSideColumns(v, random, 2);
@@ -523,6 +521,14 @@ TEST_P(EveryPathOnVolumes, SparseListsInTheFreeVolumesSlabsMatchTranscription)
             budgets.slabPipelineBytes = s.slabBudget;
             const SweepPlan plan = planOf(v, budgets);
             const HeldSlabs slabs = plan.heldSlabs;
+            /* Passes two deep would read more than one entry for every 32
+             * updates (these lists' pages hold 32 to 650 entries, read
+             * in 2 to 4 slabs): they keep the other schedules. */
+            if (count == 2) {
+                EXPECT_FALSE(plan.kind == sweepHeldSlabs && slabs.bitsFromPages) << v.name;
+                expectMatchesTranscription(v, budgets);
+                continue;
+            }
             ASSERT_EQ(plan.kind, sweepHeldSlabs) << v.name;
             EXPECT_TRUE(slabs.bitsFromPages) << v.name;
             EXPECT_FALSE(slabs.halfWindows) << v.name;

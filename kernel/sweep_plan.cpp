@@ -181,6 +181,7 @@ SweepPlan planSparseVolumeSlabs(int32_t rows, int32_t cols, int32_t pages, int32
     plan.heldSlabs.depth = pipeline.depth;
     plan.heldSlabs.slabColumns = pipeline.slabColumns;
     plan.heldSlabs.bitsFromPages = true;
+    plan.heldSlabs.bitsByColumn = false;
     plan.heldSlabs.halfWindows = false;
     return plan;
 }
@@ -223,6 +224,7 @@ SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations
             plan.heldSlabs.depth = depth;
             plan.heldSlabs.slabColumns = slab;
             plan.heldSlabs.bitsFromPages = false;
+            plan.heldSlabs.bitsByColumn = dense && heldColumnBitsFit(rows, slab + depth - 1);
             plan.heldSlabs.halfWindows = dense;
             return plan;
         }

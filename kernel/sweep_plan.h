@@ -46,6 +46,16 @@ const int32_t maxHeldSlabColumns = 16;
  * a row's whole word is its bits (heldSlabs.bitsFromPages). */
 const int32_t maxColumnsCoveredFromPages = 64;
 
+/* Held slabs with their bits by column (heldSlabs.bitsByColumn): a
+ * page's borrowed column holds every interior row's cursor, two to a
+ * word, then a bitmap of the interior rows for each covered column. */
+inline int32_t heldCursorWords(int32_t rows) { return (rows - 2 + 1) / 2; }
+inline int32_t heldBitmapWords(int32_t rows) { return (rows - 2 + 63) / 64; }
+inline bool heldColumnBitsFit(int32_t rows, int32_t coveredColumns)
+{
+    return heldCursorWords(rows) + (int64_t)coveredColumns * heldBitmapWords(rows) <= rows;
+}
+
 /* sweepGridPipeline: depth iterations per pass, chunkColumns columns per
  * kernel call, each iteration two chunks behind the one before. */
 struct GridPipeline {
@@ -75,13 +85,16 @@ struct HeldPages {
  * slab. bitsFromPages: the bits are taken from the page's entries, for a
  * sparse list on a volume in the free volume's own slabs (covering at
  * most maxColumnsCoveredFromPages); otherwise from a cursor per row, which
- * shares the word (slabColumns <= maxHeldSlabColumns). halfWindows: each
+ * shares the word (slabColumns <= maxHeldSlabColumns). bitsByColumn:
+ * with cursors, the bits kept by column instead of by row, for dense
+ * lists on columns long enough (heldColumnBitsFit). halfWindows: each
  * iteration's window swept and put back half at a time, for dense
  * lists. */
 struct HeldSlabs {
     int32_t depth;
     int32_t slabColumns;
     bool bitsFromPages;
+    bool bitsByColumn;
     bool halfWindows;
 };
 

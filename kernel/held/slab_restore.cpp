@@ -82,9 +82,37 @@ inline int32_t lowestBit(uint64_t bits)
 #endif
 }
 
-/* Every row's cursor, for the pass's start, into `column`: the first
- * entry of the first row at or after it that has any. */
-void indexSlabRows(double *buffer, const ColumnSweep &sweep, MatchedHeld held, int32_t column)
+/* A row's entries from its cursor n on that lie in the `span` columns
+ * from rowStart, each given to onColumn as its column in the span. A
+ * row's entries follow each other in the list; the first entry that is
+ * not the row's, or lies right of the columns, ends them. Returns the
+ * row's cursor for the next slab: its first entry at or right of column
+ * nextColumn of the span, or where the walk ended. */
+template <class OnColumn>
+inline int32_t walkRowInSpan(MatchedHeld held, int32_t n, int64_t rowStart, uint32_t rows,
+                             uint32_t span, uint32_t nextColumn, OnColumn onColumn)
+{
+    int32_t next = -1;
+    for (; n < held.count; ++n) {
+        /* Entries lie in the volume, within 32 bits. */
+        const int64_t offset = matchedPosition(held.entries, n) - rowStart;
+        if (offset < 0)
+            break;
+        const uint32_t c = (uint32_t)offset / rows;
+        if ((uint32_t)offset != c * rows || c >= span)
+            break;
+        if (next < 0 && c >= nextColumn)
+            next = n;
+        onColumn(c);
+    }
+    return next < 0 ? n : next;
+}
+
+/* Every interior row's cursor, for the pass's start, given to
+ * store(k, i, n): the first entry of the first row at or after it that
+ * has any. */
+template <class Store>
+void indexRowCursors(const ColumnSweep &sweep, MatchedHeld held, Store store)
 {
     /* matchHeld checked that the volume fits in 32 bits. */
     const int32_t pageSize = sweep.rows * sweep.cols;
@@ -97,8 +125,16 @@ void indexSlabRows(double *buffer, const ColumnSweep &sweep, MatchedHeld held, i
                 if ((int64_t)(at / pageSize) * sweep.rows + at % sweep.rows >= row)
                     break;
             }
-            storeInWord(buffer + slabRowWord(sweep, k, column, i), cursorWord(n, 0));
+            store(k, i, n);
         }
+}
+
+/* Every row's cursor, for the pass's start, into its word of `column`. */
+void indexSlabRows(double *buffer, const ColumnSweep &sweep, MatchedHeld held, int32_t column)
+{
+    indexRowCursors(sweep, held, [&](int32_t k, int32_t i, int32_t n) {
+        storeInWord(buffer + slabRowWord(sweep, k, column, i), cursorWord(n, 0));
+    });
 }
 
 /* Page k's groups of rows that hold bits, into the column's corners. */
@@ -110,10 +146,7 @@ void storeGroups(const ColumnSweep &sweep, double *words, int32_t column, int32_
 }
 
 /* The bits of page k's rows for a slab whose windows cover `covered`,
- * and each row's cursor to its first entry from column nextFrom on. A
- * row's entries follow each other in the list, from its cursor on; the
- * first entry that is not the row's, or lies right of the columns, ends
- * them. */
+ * and each row's cursor to its first entry from column nextFrom on. */
 void takeFromCursors(const ColumnSweep &sweep, double *words, int32_t column, int32_t k,
                   ColumnWindow covered, int32_t nextFrom, MatchedHeld held)
 {
@@ -125,21 +158,11 @@ void takeFromCursors(const ColumnSweep &sweep, double *words, int32_t column, in
     for (int32_t i = 1; i <= sweep.rows - 2; ++i) {
         double *word = words + slabRowWord(sweep, k, column, i);
         const int64_t rowStart = pageOffset(sweep, k) + i + (int64_t)covered.from * sweep.rows;
-        int32_t n = cursorOf(loadFromWord<uint64_t>(word)), next = -1;
         uint32_t bits = 0;
-        for (; n < held.count; ++n) {
-            /* Entries lie in the volume, within 32 bits. */
-            const int64_t offset = matchedPosition(held.entries, n) - rowStart;
-            if (offset < 0)
-                break;
-            const uint32_t c = (uint32_t)offset / rows;
-            if ((uint32_t)offset != c * rows || c >= span)
-                break;
-            if (next < 0 && c >= nextColumn)
-                next = n;
-            bits |= 1u << c;
-        }
-        storeInWord(word, cursorWord(next < 0 ? n : next, bits));
+        const int32_t next =
+            walkRowInSpan(held, cursorOf(loadFromWord<uint64_t>(word)), rowStart, rows, span,
+                          nextColumn, [&](uint32_t c) { bits |= 1u << c; });
+        storeInWord(word, cursorWord(next, bits));
         const int32_t g = (i - 1) / perGroup;
         groups[g / 64] |= (uint64_t)(bits != 0) << (g % 64);
     }
@@ -224,6 +247,89 @@ void restoreSlabWindow(const ColumnSweep &sweep, BufferPair now, const double *w
         }
 }
 
+/* Dense lists on long columns keep their bits by column
+ * (heldSlabs.bitsByColumn): a window then puts back its nodes column by
+ * column, a word of 64 rows at a time, instead of visiting every row,
+ * most of which a dense list's window holds one or two nodes of. The
+ * borrowed column of each page holds every interior row's cursor, 32
+ * bits each from the column's first word on, then the covered columns'
+ * bitmaps, heldBitmapWords words each, bit i-1 of a bitmap for row i
+ * (heldColumnBitsFit says the column has the room). */
+double *columnWordsOfPage(const ColumnSweep &sweep, double *words, int32_t column, int32_t k)
+{
+    return words + slabRowWord(sweep, k, column, 0);
+}
+
+int32_t cursorInColumn(const double *columnWords, int32_t i)
+{
+    int32_t n;
+    memcpy(&n, (const char *)columnWords + 4 * (int64_t)(i - 1), sizeof n);
+    return n;
+}
+
+void setCursorInColumn(double *columnWords, int32_t i, int32_t n)
+{
+    memcpy((char *)columnWords + 4 * (int64_t)(i - 1), &n, sizeof n);
+}
+
+/* Every row's cursor, for the pass's start, into the cursors of
+ * `column`. */
+void indexColumnCursors(double *buffer, const ColumnSweep &sweep, MatchedHeld held, int32_t column)
+{
+    indexRowCursors(sweep, held, [&](int32_t k, int32_t i, int32_t n) {
+        setCursorInColumn(columnWordsOfPage(sweep, buffer, column, k), i, n);
+    });
+}
+
+/* The bitmaps of page k's covered columns for a slab whose windows cover
+ * `covered`, from each row's cursor, which moves to the row's first
+ * entry from column nextFrom on. */
+void takeColumnBits(const ColumnSweep &sweep, double *words, int32_t column, int32_t k,
+                    ColumnWindow covered, int32_t nextFrom, MatchedHeld held)
+{
+    const uint32_t rows = (uint32_t)sweep.rows;
+    const uint32_t span = (uint32_t)(covered.to - covered.from);
+    const uint32_t nextColumn = (uint32_t)(nextFrom - covered.from);
+    const int32_t bitmapWords = heldBitmapWords(sweep.rows);
+    double *const columnWords = columnWordsOfPage(sweep, words, column, k);
+    double *const bitmaps = columnWords + heldCursorWords(sweep.rows);
+    for (int64_t w = 0; w < (int64_t)span * bitmapWords; ++w)
+        storeInWord(bitmaps + w, (uint64_t)0);
+    for (int32_t i = 1; i <= sweep.rows - 2; ++i) {
+        const int64_t rowStart = pageOffset(sweep, k) + i + (int64_t)covered.from * sweep.rows;
+        double *const rowWord = bitmaps + (i - 1) / 64;
+        const uint64_t rowBit = (uint64_t)1 << ((i - 1) % 64);
+        const int32_t next = walkRowInSpan(held, cursorInColumn(columnWords, i), rowStart, rows,
+                                           span, nextColumn, [&](uint32_t c) {
+                                               double *const word = rowWord + (int64_t)c * bitmapWords;
+                                               storeInWord(word, loadFromWord<uint64_t>(word) | rowBit);
+                                           });
+        setCursorInColumn(columnWords, i, next);
+    }
+}
+
+/* Puts back the held nodes of window w of page k, just swept into
+ * now.write, from the bitmaps of the slab's columns from coveredFrom
+ * on. */
+void restoreWindowByColumns(const ColumnSweep &sweep, BufferPair now, double *words,
+                            int32_t column, int32_t k, ColumnWindow w, int32_t coveredFrom)
+{
+    const int32_t bitmapWords = heldBitmapWords(sweep.rows);
+    const double *const bitmaps = columnWordsOfPage(sweep, words, column, k) + heldCursorWords(sweep.rows);
+    double *const write = now.write;
+    const double *const read = now.read;
+    for (int32_t j = w.from; j < w.to; ++j) {
+        const double *bitmap = bitmaps + (int64_t)(j - coveredFrom) * bitmapWords;
+        const int64_t columnStart = pageOffset(sweep, k) + (int64_t)j * sweep.rows + 1;
+        for (int32_t word = 0; word < bitmapWords; ++word)
+            for (uint64_t bits = loadFromWord<uint64_t>(bitmap + word); bits != 0;
+                 bits &= bits - 1) {
+                const int64_t node = columnStart + 64 * (int64_t)word + lowestBit(bits);
+                write[node] = read[node];
+            }
+    }
+}
+
 /* Every row's word of column `fromColumn` of `from` into column
  * `toColumn` of `to`, its corners included, bit for bit. */
 void copyRowWords(double *to, int32_t toColumn, const double *from, int32_t fromColumn,
@@ -243,7 +349,9 @@ void runHeldSlabPass(BufferPair pair, int32_t run, const HeldSlabs &plan, Matche
     double *words = pair.write;
     const double *other = pair.read;
     int32_t column = sweep.cols - 1;
-    if (!plan.bitsFromPages)
+    if (plan.bitsByColumn)
+        indexColumnCursors(words, sweep, held, column);
+    else if (!plan.bitsFromPages)
         indexSlabRows(words, sweep, held, column);
     const ExactDivisor byRows = exactDivisor(sweep.rows);
     /* The slab whose bits the rows hold, its last page taken, and where
@@ -263,6 +371,9 @@ void runHeldSlabPass(BufferPair pair, int32_t run, const HeldSlabs &plan, Matche
                     nextEntry = 0;
                 if (plan.bitsFromPages)
                     takeFromPages(sweep, words, column, k, covered, held, byRows, &nextEntry);
+                else if (plan.bitsByColumn)
+                    takeColumnBits(sweep, words, column, k, covered,
+                                   slabWindow(sweep, slab, j0 + slab, run - 1).from, held);
                 else
                     takeFromCursors(sweep, words, column, k, covered,
                                     slabWindow(sweep, slab, j0 + slab, run - 1).from, held);
@@ -277,8 +388,12 @@ void runHeldSlabPass(BufferPair pair, int32_t run, const HeldSlabs &plan, Matche
             for (int32_t part = from; part < to; part = part == from ? mid : to) {
                 const int32_t end = part == from ? mid : to;
                 sweepColumns(sweep, now, k, part, end - part);
-                restoreSlabWindow(sweep, now, words, column, k, ColumnWindow{part, end},
-                                  covered.from);
+                if (plan.bitsByColumn)
+                    restoreWindowByColumns(sweep, now, words, column, k, ColumnWindow{part, end},
+                                           covered.from);
+                else
+                    restoreSlabWindow(sweep, now, words, column, k, ColumnWindow{part, end},
+                                      covered.from);
             }
         },
         [&](int32_t j0) {

@@ -471,11 +471,16 @@ TEST_P(EveryPath, HeldListsOnSmallGridsBlockedBySmallBudgetsMatchTranscription)
 TEST_P(EveryPath, HeldListsOnGridsInSlabsMatchTranscription)
 {
     struct Shape { int32_t rows, cols; };
-    const Shape shapes[] = {{20, 34}, {9, 70}, {70, 50}, {130, 37}, {40, 21}};
+    /* 33 and 61 rows: a dense list's bits by column fill the borrowed
+     * column to its last word, two and 17 deep; 31 and 59 rows: a word
+     * short, so by row. */
+    const Shape shapes[] = {{20, 34}, {9, 70}, {70, 50}, {130, 37}, {40, 21},
+                            {33, 40}, {31, 40}, {61, 30}, {59, 30}};
     const double edges[] = {fromBits(0x7FF0000000000001ull), fromBits(0xFFF8000000000123ull), -0.0,
                             INFINITY, -INFINITY};
     CaseRandom random(4711);
     bool severalPasses = false, onePass = false, raggedSlab = false;
+    bool denseByColumn = false, denseByRow = false;
     for (const Shape &s : shapes)
         for (int kind = 0; kind < 4; ++kind)
             for (bool deep : {true, false}) {
@@ -517,12 +522,19 @@ TEST_P(EveryPath, HeldListsOnGridsInSlabsMatchTranscription)
                 if (kind == 0 || kind == 3) {
                     EXPECT_EQ(slabs.halfWindows, kind == 0) << c.name;
                 }
+                /* A dense list keeps its bits by column where the
+                 * borrowed column has the room (70 rows two deep, 130
+                 * rows), by row otherwise; a sparse one by row. */
+                EXPECT_FALSE(slabs.bitsByColumn && !slabs.halfWindows) << c.name;
+                denseByColumn |= slabs.bitsByColumn;
+                denseByRow |= slabs.halfWindows && !slabs.bitsByColumn;
                 onePass |= slabs.depth >= caseIterations(c) - 1;
                 severalPasses |= slabs.depth < caseIterations(c);
                 raggedSlab |= (s.cols - 2) % slabs.slabColumns != 0;
                 expectMatchesReference(c, budgets);
             }
     EXPECT_TRUE(onePass && severalPasses && raggedSlab) << "the shapes no longer reach every kind of pass";
+    EXPECT_TRUE(denseByColumn && denseByRow) << "the shapes no longer reach both layouts of a dense list's bits";
 }
 
 /* Grids lying wholly on one side of the band, where whole vectors share

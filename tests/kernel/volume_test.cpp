@@ -442,7 +442,7 @@ TEST_P(EveryPathOnVolumes, HeldListsInSlabsMatchTranscription)
     const Shape shapes[] = {{20, 21, 5}, {31, 35, 4}, {40, 40, 6}, {12, 60, 5}, {7, 70, 9},
                             {70, 19, 5}};
     CaseRandom random(2357);
-    bool severalPasses = false, onePass = false;
+    bool severalPasses = false, onePass = false, denseByColumn = false, denseByRow = false;
     for (const Shape &s : shapes)
         for (int kind = 0; kind < 4; ++kind)
             for (bool deep : {true, false}) {
@@ -482,11 +482,17 @@ TEST_P(EveryPathOnVolumes, HeldListsInSlabsMatchTranscription)
                 if (kind == 0 || kind == 3) {
                     EXPECT_EQ(slabs.halfWindows, kind == 0) << v.name;
                 }
+                /* Dense lists' bits by column where the borrowed column
+                 * has the room (70 rows), by row on shorter columns. */
+                EXPECT_FALSE(slabs.bitsByColumn && !slabs.halfWindows) << v.name;
+                denseByColumn |= slabs.bitsByColumn;
+                denseByRow |= slabs.halfWindows && !slabs.bitsByColumn;
                 onePass |= slabs.depth == v.count;
                 severalPasses |= slabs.depth < v.count;
                 expectMatchesTranscription(v, budgets);
             }
     EXPECT_TRUE(onePass && severalPasses) << "the shapes no longer reach both kinds of pass";
+    EXPECT_TRUE(denseByColumn && denseByRow) << "the shapes no longer reach both layouts of a dense list's bits";
 }
 
 /* Sparse lists on volumes the free sweep runs in slabs, in those slabs,

@@ -197,10 +197,11 @@ SweepPlan planSparseVolumeSlabs(int32_t rows, int32_t cols, int32_t pages, int32
  * volume's order instead, slabs of columns (at least two of them) each a
  * pass of several iterations: a grid's bookkeeping spans its columns,
  * which a pipeline over its chunks of columns would take apart. A dense
- * list is put back half a window at a time (heldSlabs.halfWindows). A
- * sparse list on a volume the free sweep runs in slabs takes the free
- * volume's slabs, whose pages' entries are few enough to be read once per
- * slab. */
+ * list is put back half a window at a time (heldSlabs.halfWindows), from
+ * its bits by column where the borrowed column has the room
+ * (heldSlabs.bitsByColumn). A sparse list on a volume the free sweep runs
+ * in slabs takes the free volume's slabs, whose pages' entries are few
+ * enough to be read once per slab. */
 SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
                    int32_t matchedHeld, const CacheBudgets &budgets)
 {

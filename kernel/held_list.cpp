@@ -51,12 +51,12 @@ MatchedHeld matchHeld(HeldNodeList held, int32_t rows, int32_t cols, int32_t pag
 
 int32_t firstEntryFrom(MatchedHeld held, int32_t from, int64_t pageStart)
 {
-    /* Steps of 1, 2, 4, ... past `from` until one lands at or beyond the
-     * page, then halves: the entries looked at lie near `from`, where the
-     * caller has just been, and not across a list larger than the caches. */
     /* A grid's only page, and a volume's last. */
     if (held.count == from || matchedPosition(held.entries, held.count - 1) < pageStart)
         return held.count;
+    /* Steps of 1, 2, 4, ... past `from` until one lands at or beyond the
+     * page, then halves: the entries looked at lie near `from`, where the
+     * caller has just been, and not across a list larger than the caches. */
     int32_t low = from, step = 1;
     while (low < held.count && matchedPosition(held.entries, low) < pageStart) {
         from = low + 1;

@@ -157,7 +157,7 @@ int32_t heldSlabDepth(int32_t rows, int32_t cols, int32_t pages, int32_t slab,
 
 /* A sparse list on a volume the free sweep runs in several slabs: the
  * free volume's own depth and slabs, their windows within the bits of a
- * word (heldSlabs.bitsFromPages), or no plan (sweepNothing). A pass reads
+ * word (rowBitsFromPages), or no plan (sweepNothing). A pass reads
  * every matched entry once per slab, which pays while its updates are
  * many more (wide pages in narrow slabs are not). */
 SweepPlan planSparseVolumeSlabs(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
@@ -180,8 +180,7 @@ SweepPlan planSparseVolumeSlabs(int32_t rows, int32_t cols, int32_t pages, int32
     SweepPlan plan = planOfKind(sweepHeldSlabs);
     plan.heldSlabs.depth = pipeline.depth;
     plan.heldSlabs.slabColumns = pipeline.slabColumns;
-    plan.heldSlabs.bitsFromPages = true;
-    plan.heldSlabs.bitsByColumn = false;
+    plan.heldSlabs.bits = rowBitsFromPages;
     plan.heldSlabs.halfWindows = false;
     return plan;
 }
@@ -199,7 +198,7 @@ SweepPlan planSparseVolumeSlabs(int32_t rows, int32_t cols, int32_t pages, int32
  * which a pipeline over its chunks of columns would take apart. A dense
  * list is put back half a window at a time (heldSlabs.halfWindows), from
  * its bits by column where the borrowed column has the room
- * (heldSlabs.bitsByColumn). A sparse list on a volume the free sweep runs
+ * (columnBitsBesideCursors). A sparse list on a volume the free sweep runs
  * in slabs takes the free volume's slabs, whose pages' entries are few
  * enough to be read once per slab. */
 SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
@@ -224,8 +223,9 @@ SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations
             SweepPlan plan = planOfKind(sweepHeldSlabs);
             plan.heldSlabs.depth = depth;
             plan.heldSlabs.slabColumns = slab;
-            plan.heldSlabs.bitsFromPages = false;
-            plan.heldSlabs.bitsByColumn = dense && heldColumnBitsFit(rows, slab + depth - 1);
+            plan.heldSlabs.bits = dense && heldColumnBitsFit(rows, slab + depth - 1)
+                                      ? columnBitsBesideCursors
+                                      : rowBitsBesideCursors;
             plan.heldSlabs.halfWindows = dense;
             return plan;
         }

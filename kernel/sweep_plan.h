@@ -43,10 +43,10 @@ const int32_t maxPipelineDepth = 16;
 const int32_t maxHeldSlabColumns = 16;
 
 /* The most columns the windows of a pass on one held slab may cover where
- * a row's whole word is its bits (heldSlabs.bitsFromPages). */
+ * a row's whole word is its bits (rowBitsFromPages). */
 const int32_t maxColumnsCoveredFromPages = 64;
 
-/* Held slabs with their bits by column (heldSlabs.bitsByColumn): a
+/* Held slabs with their bits by column (columnBitsBesideCursors): a
  * page's borrowed column holds every interior row's cursor, two to a
  * word, then a bitmap of the interior rows for each covered column. */
 inline int32_t heldCursorWords(int32_t rows) { return (rows - 2 + 1) / 2; }
@@ -79,22 +79,30 @@ struct HeldPages {
     int32_t blockColumns;
 };
 
+/* Where a held slab keeps a bit for each column the pass's windows cover
+ * and each interior row's entry there (held/slab_restore.cpp). */
+enum HeldSlabBits {
+    /* A word per row: its bits, and beside them a cursor into the row's
+     * entries (slabColumns <= maxHeldSlabColumns). */
+    rowBitsBesideCursors,
+    /* A word per row, all bits, taken from the page's entries: a sparse
+     * list on a volume in the free volume's own slabs (covering at most
+     * maxColumnsCoveredFromPages). */
+    rowBitsFromPages,
+    /* A bitmap of the rows for each covered column, the rows' cursors
+     * beside them: a dense list on columns long enough
+     * (heldColumnBitsFit). */
+    columnBitsBesideCursors
+};
+
 /* sweepHeldSlabs: depth iterations per pass over the pages, for each slab
- * of slabColumns columns (depth <= slabColumns, at least two slabs). A
- * row's word has a bit for each column the pass's windows cover in the
- * slab. bitsFromPages: the bits are taken from the page's entries, for a
- * sparse list on a volume in the free volume's own slabs (covering at
- * most maxColumnsCoveredFromPages); otherwise from a cursor per row, which
- * shares the word (slabColumns <= maxHeldSlabColumns). bitsByColumn:
- * with cursors, the bits kept by column instead of by row, for dense
- * lists on columns long enough (heldColumnBitsFit). halfWindows: each
- * iteration's window swept and put back half at a time, for dense
- * lists. */
+ * of slabColumns columns (depth <= slabColumns, at least two slabs), the
+ * bits kept as `bits` says. halfWindows: each iteration's window swept
+ * and put back half at a time, for dense lists. */
 struct HeldSlabs {
     int32_t depth;
     int32_t slabColumns;
-    bool bitsFromPages;
-    bool bitsByColumn;
+    HeldSlabBits bits;
     bool halfWindows;
 };
 

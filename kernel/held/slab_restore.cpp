@@ -57,6 +57,13 @@ int64_t slabRowWord(const ColumnSweep &sweep, int32_t k, int32_t column, int32_t
     return pageOffset(sweep, k) + (int64_t)column * sweep.rows + i;
 }
 
+/* The words of page k's borrowed `column`: row i's is word i. */
+template <class Word>
+Word *columnWordsOfPage(const ColumnSweep &sweep, Word *words, int32_t column, int32_t k)
+{
+    return words + slabRowWord(sweep, k, column, 0);
+}
+
 /* The groups of a page's interior rows that hold bits in the slab, in
  * the two corner words: bit g of the pair covers rows 1 + g*rowsPerGroup
  * on. */
@@ -137,12 +144,18 @@ void indexSlabRows(double *buffer, const ColumnSweep &sweep, MatchedHeld held, i
     });
 }
 
-/* Page k's groups of rows that hold bits, into the column's corners. */
-void storeGroups(const ColumnSweep &sweep, double *words, int32_t column, int32_t k,
-                 const uint64_t groups[2])
+/* Marks row i's group in `groups` where the row holds bits. */
+inline void markRowGroup(uint64_t groups[2], int32_t i, int32_t perGroup, bool holdsBits)
 {
-    storeInWord(words + slabRowWord(sweep, k, column, 0), groups[0]);
-    storeInWord(words + slabRowWord(sweep, k, column, sweep.rows - 1), groups[1]);
+    const int32_t g = (i - 1) / perGroup;
+    groups[g / 64] |= (uint64_t)holdsBits << (g % 64);
+}
+
+/* Page k's groups of rows that hold bits, into the column's corners. */
+void storeGroups(const ColumnSweep &sweep, double *rowWords, const uint64_t groups[2])
+{
+    storeInWord(rowWords, groups[0]);
+    storeInWord(rowWords + sweep.rows - 1, groups[1]);
 }
 
 /* The bits of page k's rows for a slab whose windows cover `covered`,
@@ -154,19 +167,19 @@ void takeFromCursors(const ColumnSweep &sweep, double *words, int32_t column, in
     const uint32_t span = (uint32_t)(covered.to - covered.from);
     const uint32_t nextColumn = (uint32_t)(nextFrom - covered.from);
     const int32_t perGroup = rowsPerGroup(sweep);
+    double *const rowWords = columnWordsOfPage(sweep, words, column, k);
     uint64_t groups[2] = {0, 0};
     for (int32_t i = 1; i <= sweep.rows - 2; ++i) {
-        double *word = words + slabRowWord(sweep, k, column, i);
+        double *word = rowWords + i;
         const int64_t rowStart = pageOffset(sweep, k) + i + (int64_t)covered.from * sweep.rows;
         uint32_t bits = 0;
         const int32_t next =
             walkRowInSpan(held, cursorOf(loadFromWord<uint64_t>(word)), rowStart, rows, span,
                           nextColumn, [&](uint32_t c) { bits |= 1u << c; });
         storeInWord(word, cursorWord(next, bits));
-        const int32_t g = (i - 1) / perGroup;
-        groups[g / 64] |= (uint64_t)(bits != 0) << (g % 64);
+        markRowGroup(groups, i, perGroup, bits != 0);
     }
-    storeGroups(sweep, words, column, k, groups);
+    storeGroups(sweep, rowWords, groups);
 }
 
 /* The bits of page k's rows for a slab whose windows cover `covered`,
@@ -183,7 +196,7 @@ void takeFromPages(const ColumnSweep &sweep, double *words, int32_t column, int3
     /* Locals: the stores into words could alias anything the loop would
      * otherwise read again for every entry. */
     const int32_t rows = sweep.rows;
-    double *const rowWords = words + slabRowWord(sweep, k, column, 0);
+    double *const rowWords = columnWordsOfPage(sweep, words, column, k);
     for (int32_t i = 1; i <= rows - 2; ++i)
         storeInWord(rowWords + i, (uint64_t)0);
     const int64_t page = pageOffset(sweep, k);
@@ -207,14 +220,9 @@ void takeFromPages(const ColumnSweep &sweep, double *words, int32_t column, int3
     /* The groups from the rows' words, once a row rather than an entry. */
     const int32_t perGroup = rowsPerGroup(sweep);
     uint64_t groups[2] = {0, 0};
-    for (int32_t g = 0; g < rowGroups; ++g) {
-        const int32_t top = 1 + (g + 1) * perGroup < rows - 1 ? 1 + (g + 1) * perGroup : rows - 1;
-        uint64_t any = 0;
-        for (int32_t i = 1 + g * perGroup; i < top; ++i)
-            any |= loadFromWord<uint64_t>(rowWords + i);
-        groups[g / 64] |= (uint64_t)(any != 0) << (g % 64);
-    }
-    storeGroups(sweep, words, column, k, groups);
+    for (int32_t i = 1; i <= rows - 2; ++i)
+        markRowGroup(groups, i, perGroup, loadFromWord<uint64_t>(rowWords + i) != 0);
+    storeGroups(sweep, rowWords, groups);
 }
 
 /* Puts back the held nodes of window w of page k, just swept into
@@ -227,7 +235,7 @@ void restoreSlabWindow(const ColumnSweep &sweep, BufferPair now, const double *w
     /* A window is narrower than the 64 columns a word covers, and a
      * cursor's windows end before its bits do. */
     const uint64_t inWindow = ((uint64_t)1 << width) - 1;
-    const double *rowWords = words + slabRowWord(sweep, k, column, 0);
+    const double *rowWords = columnWordsOfPage(sweep, words, column, k);
     const int64_t windowStart = pageOffset(sweep, k) + (int64_t)w.from * sweep.rows;
     const int32_t perGroup = rowsPerGroup(sweep);
     const uint64_t groups[2] = {loadFromWord<uint64_t>(rowWords),
@@ -248,18 +256,13 @@ void restoreSlabWindow(const ColumnSweep &sweep, BufferPair now, const double *w
 }
 
 /* Dense lists on long columns keep their bits by column
- * (heldSlabs.bitsByColumn): a window then puts back its nodes column by
+ * (columnBitsBesideCursors): a window then puts back its nodes column by
  * column, a word of 64 rows at a time, instead of visiting every row,
  * most of which a dense list's window holds one or two nodes of. The
  * borrowed column of each page holds every interior row's cursor, 32
  * bits each from the column's first word on, then the covered columns'
  * bitmaps, heldBitmapWords words each, bit i-1 of a bitmap for row i
  * (heldColumnBitsFit says the column has the room). */
-double *columnWordsOfPage(const ColumnSweep &sweep, double *words, int32_t column, int32_t k)
-{
-    return words + slabRowWord(sweep, k, column, 0);
-}
-
 int32_t cursorInColumn(const double *columnWords, int32_t i)
 {
     int32_t n;
@@ -311,7 +314,7 @@ void takeColumnBits(const ColumnSweep &sweep, double *words, int32_t column, int
 /* Puts back the held nodes of window w of page k, just swept into
  * now.write, from the bitmaps of the slab's columns from coveredFrom
  * on. */
-void restoreWindowByColumns(const ColumnSweep &sweep, BufferPair now, double *words,
+void restoreWindowByColumns(const ColumnSweep &sweep, BufferPair now, const double *words,
                             int32_t column, int32_t k, ColumnWindow w, int32_t coveredFrom)
 {
     const int32_t bitmapWords = heldBitmapWords(sweep.rows);
@@ -349,10 +352,10 @@ void runHeldSlabPass(BufferPair pair, int32_t run, const HeldSlabs &plan, Matche
     double *words = pair.write;
     const double *other = pair.read;
     int32_t column = sweep.cols - 1;
-    if (plan.bitsByColumn)
-        indexColumnCursors(words, sweep, held, column);
-    else if (!plan.bitsFromPages)
+    if (plan.bits == rowBitsBesideCursors)
         indexSlabRows(words, sweep, held, column);
+    if (plan.bits == columnBitsBesideCursors)
+        indexColumnCursors(words, sweep, held, column);
     const ExactDivisor byRows = exactDivisor(sweep.rows);
     /* The slab whose bits the rows hold, its last page taken, and where
      * the next page's entries begin. */
@@ -369,14 +372,20 @@ void runHeldSlabPass(BufferPair pair, int32_t run, const HeldSlabs &plan, Matche
             if (j0 != takenSlab || k > takenPage) {
                 if (j0 != takenSlab)
                     nextEntry = 0;
-                if (plan.bitsFromPages)
+                /* Where the next slab's columns begin for its last
+                 * iteration: the rows' cursors move there. */
+                const int32_t nextFrom = slabWindow(sweep, slab, j0 + slab, run - 1).from;
+                switch (plan.bits) {
+                case rowBitsBesideCursors:
+                    takeFromCursors(sweep, words, column, k, covered, nextFrom, held);
+                    break;
+                case rowBitsFromPages:
                     takeFromPages(sweep, words, column, k, covered, held, byRows, &nextEntry);
-                else if (plan.bitsByColumn)
-                    takeColumnBits(sweep, words, column, k, covered,
-                                   slabWindow(sweep, slab, j0 + slab, run - 1).from, held);
-                else
-                    takeFromCursors(sweep, words, column, k, covered,
-                                    slabWindow(sweep, slab, j0 + slab, run - 1).from, held);
+                    break;
+                case columnBitsBesideCursors:
+                    takeColumnBits(sweep, words, column, k, covered, nextFrom, held);
+                    break;
+                }
                 takenSlab = j0;
                 takenPage = k;
             }
@@ -388,12 +397,11 @@ void runHeldSlabPass(BufferPair pair, int32_t run, const HeldSlabs &plan, Matche
             for (int32_t part = from; part < to; part = part == from ? mid : to) {
                 const int32_t end = part == from ? mid : to;
                 sweepColumns(sweep, now, k, part, end - part);
-                if (plan.bitsByColumn)
-                    restoreWindowByColumns(sweep, now, words, column, k, ColumnWindow{part, end},
-                                           covered.from);
+                const ColumnWindow swept = {part, end};
+                if (plan.bits == columnBitsBesideCursors)
+                    restoreWindowByColumns(sweep, now, words, column, k, swept, covered.from);
                 else
-                    restoreSlabWindow(sweep, now, words, column, k, ColumnWindow{part, end},
-                                      covered.from);
+                    restoreSlabWindow(sweep, now, words, column, k, swept, covered.from);
             }
         },
         [&](int32_t j0) {

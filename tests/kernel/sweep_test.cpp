@@ -525,9 +525,9 @@ TEST_P(EveryPath, HeldListsOnGridsInSlabsMatchTranscription)
                 /* A dense list keeps its bits by column where the
                  * borrowed column has the room (70 rows two deep, 130
                  * rows), by row otherwise; a sparse one by row. */
-                EXPECT_FALSE(slabs.bitsByColumn && !slabs.halfWindows) << c.name;
-                denseByColumn |= slabs.bitsByColumn;
-                denseByRow |= slabs.halfWindows && !slabs.bitsByColumn;
+                EXPECT_FALSE(slabs.bits == columnBitsBesideCursors && !slabs.halfWindows) << c.name;
+                denseByColumn |= slabs.bits == columnBitsBesideCursors;
+                denseByRow |= slabs.halfWindows && slabs.bits != columnBitsBesideCursors;
                 onePass |= slabs.depth >= caseIterations(c) - 1;
                 severalPasses |= slabs.depth < caseIterations(c);
                 raggedSlab |= (s.cols - 2) % slabs.slabColumns != 0;

@@ -472,9 +472,9 @@ TEST_P(EveryPathOnVolumes, HeldListsInSlabsMatchTranscription)
                  * several slabs instead, where their passes make enough
                  * updates for each entry read (the next test). */
                 if (deep || kind == 0) {
-                    EXPECT_FALSE(slabs.bitsFromPages) << v.name;
+                    EXPECT_NE(slabs.bits, rowBitsFromPages) << v.name;
                 }
-                if (!slabs.bitsFromPages) {
+                if (slabs.bits != rowBitsFromPages) {
                     EXPECT_EQ(slabs.depth, deep ? std::min(v.count, maxPipelineDepth) : 2) << v.name;
                 }
                 /* Whole lists in sweep order: dense 1 in 5, sparse 1 in 40 (the
@@ -484,9 +484,9 @@ TEST_P(EveryPathOnVolumes, HeldListsInSlabsMatchTranscription)
                 }
                 /* Dense lists' bits by column where the borrowed column
                  * has the room (70 rows), by row on shorter columns. */
-                EXPECT_FALSE(slabs.bitsByColumn && !slabs.halfWindows) << v.name;
-                denseByColumn |= slabs.bitsByColumn;
-                denseByRow |= slabs.halfWindows && !slabs.bitsByColumn;
+                EXPECT_FALSE(slabs.bits == columnBitsBesideCursors && !slabs.halfWindows) << v.name;
+                denseByColumn |= slabs.bits == columnBitsBesideCursors;
+                denseByRow |= slabs.halfWindows && slabs.bits != columnBitsBesideCursors;
                 onePass |= slabs.depth == v.count;
                 severalPasses |= slabs.depth < v.count;
                 expectMatchesTranscription(v, budgets);
@@ -531,12 +531,12 @@ TEST_P(EveryPathOnVolumes, SparseListsInTheFreeVolumesSlabsMatchTranscription)
              * updates (these lists' pages hold 32 to 650 entries, read
              * in 2 to 4 slabs): they keep the other schedules. */
             if (count == 2) {
-                EXPECT_FALSE(plan.kind == sweepHeldSlabs && slabs.bitsFromPages) << v.name;
+                EXPECT_FALSE(plan.kind == sweepHeldSlabs && slabs.bits == rowBitsFromPages) << v.name;
                 expectMatchesTranscription(v, budgets);
                 continue;
             }
             ASSERT_EQ(plan.kind, sweepHeldSlabs) << v.name;
-            EXPECT_TRUE(slabs.bitsFromPages) << v.name;
+            EXPECT_EQ(slabs.bits, rowBitsFromPages) << v.name;
             EXPECT_FALSE(slabs.halfWindows) << v.name;
             EXPECT_LT(slabs.slabColumns, s.cols - 2) << v.name;
             EXPECT_GE(slabs.slabColumns, slabs.depth) << v.name;

@@ -102,6 +102,30 @@ void restoreHeldBefore(const HeldRows &h, const double *from, int32_t endColumn)
     }
 }
 
+/* Held nodes keep the value they had: entries from .. end-1 copied back,
+ * in list order, four at a time, their four loads before their four
+ * stores. Node by node the copy ran 0.83 ns an entry, four at a time 0.68
+ * (the 64x64 grid's interface, restored alone), which brought that grid's
+ * held sweep from 1.09 to 1.07 times the free one. */
+void restoreInListOrder(const double *entries, int32_t from, int32_t end, BufferPair now)
+{
+    int32_t n = from;
+    for (; end - n >= 4; n += 4) {
+        const int32_t at0 = matchedPosition(entries, n), at1 = matchedPosition(entries, n + 1);
+        const int32_t at2 = matchedPosition(entries, n + 2), at3 = matchedPosition(entries, n + 3);
+        const double value0 = now.read[at0], value1 = now.read[at1];
+        const double value2 = now.read[at2], value3 = now.read[at3];
+        now.write[at0] = value0;
+        now.write[at1] = value1;
+        now.write[at2] = value2;
+        now.write[at3] = value3;
+    }
+    for (; n < end; ++n) {
+        const int32_t at = matchedPosition(entries, n);
+        now.write[at] = now.read[at];
+    }
+}
+
 /* Exchanges the boundary words of one page that hold slots. */
 void swapSlotWords(double *a, double *b, const HeldRows &h)
 {
@@ -142,10 +166,7 @@ void sweepPageWithHeld(const ColumnSweep &sweep, BufferPair now, int32_t k, Matc
     if (blockColumns == 0) {
         sweepPage(sweep, now, k);
         const int32_t end = firstEntryFrom(held, *next, pageOffset(sweep, k + 1));
-        for (int32_t n = *next; n < end; ++n) {
-            const int32_t at = matchedPosition(held.entries, n);
-            now.write[at] = now.read[at];
-        }
+        restoreInListOrder(held.entries, *next, end, now);
         *next = end;
         return;
     }

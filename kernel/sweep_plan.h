@@ -70,13 +70,25 @@ struct VolumePipeline {
     int32_t slabColumns;
 };
 
+/* Held pages in blocks with their bits in the page's boundary
+ * (bitsInBoundary): a bitmap of the interior rows for each interior
+ * column, heldBitmapWords words each, the first two in the column's own
+ * first and last row, the rest in the page's first and last column. */
+inline bool heldPageBitsFit(int32_t rows, int32_t cols)
+{
+    const int32_t beyondOwnRows = heldBitmapWords(rows) > 2 ? heldBitmapWords(rows) - 2 : 0;
+    return (int64_t)(cols - 2) * beyondOwnRows <= 2 * (int64_t)rows;
+}
+
 /* sweepHeldPages: pagesDeep iterations per pass over the pages, each a
  * page behind the one before (1 for a grid); blockColumns 0 puts a page's
  * held nodes back after the whole page, otherwise every that many
- * columns. */
+ * columns, from a cursor per row or, bitsInBoundary, from a bit per
+ * node (heldPageBitsFit). */
 struct HeldPages {
     int32_t pagesDeep;
     int32_t blockColumns;
+    bool bitsInBoundary;
 };
 
 /* Where a held slab keeps a bit for each column the pass's windows cover

@@ -126,6 +126,70 @@ void restoreInListOrder(const double *entries, int32_t from, int32_t end, Buffer
     }
 }
 
+/* Held nodes put back from a bit per node (bitsInBoundary), where the
+ * page's boundary has the room (heldPageBitsFit): a dense list's row walk
+ * visits every row in every block for its one or two nodes, while a
+ * block's bits name its nodes column by column. Column j's bitmap of the
+ * interior rows, bit i-1 of word (i-1)/64 for row i, keeps its first two
+ * words in the column's own first and last row, which the sweep of the
+ * column brings into cache anyway, and the rest in the page's first and
+ * last column, column after column. The bits are set once per call and
+ * move between the buffers as the slots above do. */
+double *pageBitsWord(double *buffer, const ColumnSweep &sweep, int32_t k, int32_t j, int32_t m)
+{
+    const int64_t page = pageOffset(sweep, k), rows = sweep.rows;
+    if (m < 2)
+        return buffer + page + j * rows + (m == 0 ? 0 : rows - 1);
+    const int64_t q = (int64_t)(j - 1) * (heldBitmapWords(sweep.rows) - 2) + (m - 2);
+    return buffer + page + (q < rows ? q : (int64_t)(sweep.cols - 1) * rows + (q - rows));
+}
+
+/* Once per call: the bits of page k's entries, from entry `from` on, in
+ * `buffer`; returns the first entry beyond the page. */
+int32_t indexPageBits(double *buffer, const ColumnSweep &sweep, int32_t k, MatchedHeld held,
+                      int32_t from)
+{
+    const int32_t words = heldBitmapWords(sweep.rows);
+    for (int32_t j = 1; j <= sweep.cols - 2; ++j)
+        for (int32_t m = 0; m < words; ++m)
+            storeInWord(pageBitsWord(buffer, sweep, k, j, m), (uint64_t)0);
+    const int64_t page = pageOffset(sweep, k);
+    const int32_t end = firstEntryFrom(held, from, pageOffset(sweep, k + 1));
+    for (int32_t n = from; n < end; ++n) {
+        const int32_t inPage = (int32_t)(matchedPosition(held.entries, n) - page);
+        const int32_t j = inPage / sweep.rows, row = inPage % sweep.rows - 1;
+        double *const word = pageBitsWord(buffer, sweep, k, j, row / 64);
+        storeInWord(word, loadFromWord<uint64_t>(word) | (uint64_t)1 << (row % 64));
+    }
+    return end;
+}
+
+/* Puts back the held nodes of page k's columns first .. end-1, just swept
+ * into now.write, from their bits there. */
+void restoreColumnsFromBits(const ColumnSweep &sweep, BufferPair now, int32_t k, int32_t first,
+                            int32_t end)
+{
+    const int32_t words = heldBitmapWords(sweep.rows);
+    for (int32_t j = first; j < end; ++j) {
+        const int64_t columnStart = pageOffset(sweep, k) + (int64_t)j * sweep.rows + 1;
+        for (int32_t m = 0; m < words; ++m)
+            for (uint64_t bits = loadFromWord<uint64_t>(pageBitsWord(now.write, sweep, k, j, m));
+                 bits != 0; bits &= bits - 1) {
+                const int64_t node = columnStart + 64 * (int64_t)m + lowestBit(bits);
+                now.write[node] = now.read[node];
+            }
+    }
+}
+
+/* Exchanges the words of page k that hold bits. */
+void swapPageBits(double *a, double *b, const ColumnSweep &sweep, int32_t k)
+{
+    const int32_t words = heldBitmapWords(sweep.rows);
+    for (int32_t j = 1; j <= sweep.cols - 2; ++j)
+        for (int32_t m = 0; m < words; ++m)
+            swapWords(pageBitsWord(a, sweep, k, j, m), pageBitsWord(b, sweep, k, j, m));
+}
+
 /* Exchanges the boundary words of one page that hold slots. */
 void swapSlotWords(double *a, double *b, const HeldRows &h)
 {
@@ -151,8 +215,9 @@ HeldRows heldRowsOfPage(double *buffer, const ColumnSweep &sweep, int32_t k, Mat
  * nodes: the page's matched entries begin at *next, which moves past them.
  * blockColumns 0: the whole page, then its entries in list order.
  * Otherwise blocks of that many columns, each block's held nodes put back
- * while it is in cache, from the page's bookkeeping in the boundary of
- * now.write, which then moves to now.read with the page's boundary words.
+ * while it is in cache, from the page's bits (bitsInBoundary) or its
+ * slots in the boundary of now.write, which then move to now.read with
+ * the page's boundary words; the bits do not read the list (*next stays).
  * Kept out of the pass that calls it: inlined there, the restore's walk ran
  * short of registers and kept its cursor on the stack, which slowed large
  * grids with held nodes (docs/performance.md, "Held nodes"); a call per page costs
@@ -161,7 +226,7 @@ HeldRows heldRowsOfPage(double *buffer, const ColumnSweep &sweep, int32_t k, Mat
 __attribute__((noinline))
 #endif
 void sweepPageWithHeld(const ColumnSweep &sweep, BufferPair now, int32_t k, MatchedHeld held,
-                       int32_t blockColumns, int32_t *next)
+                       int32_t blockColumns, bool bitsInBoundary, int32_t *next)
 {
     if (blockColumns == 0) {
         sweepPage(sweep, now, k);
@@ -171,6 +236,15 @@ void sweepPageWithHeld(const ColumnSweep &sweep, BufferPair now, int32_t k, Matc
         return;
     }
     const int32_t cols = sweep.cols;
+    if (bitsInBoundary) {
+        for (int32_t j0 = 1; j0 <= cols - 2; j0 += blockColumns) {
+            const int32_t end = j0 + blockColumns <= cols - 1 ? j0 + blockColumns : cols - 1;
+            sweepColumns(sweep, now, k, j0, end - j0);
+            restoreColumnsFromBits(sweep, now, k, j0, end);
+        }
+        swapPageBits(now.read, now.write, sweep, k);
+        return;
+    }
     const HeldRows h = heldRowsOfPage(now.write, sweep, k, held, *next);
     *next += h.matched;
     rewindHeldRows(h);
@@ -187,7 +261,7 @@ void sweepPageWithHeld(const ColumnSweep &sweep, BufferPair now, int32_t k, Matc
  * with one slab; each iteration keeps its own place in the list. A page's
  * sweeps still come in iteration order, so its bookkeeping moves between
  * the buffers as it does when the iterations run one by one. */
-void runHeldPass(BufferPair buffers, int32_t depth, int32_t blockColumns, MatchedHeld held,
+void runHeldPass(BufferPair buffers, int32_t depth, const HeldPages &plan, MatchedHeld held,
                  const ColumnSweep &sweep)
 {
     int32_t next[maxPipelineDepth];
@@ -195,7 +269,8 @@ void runHeldPass(BufferPair buffers, int32_t depth, int32_t blockColumns, Matche
         next[s] = 0;
     const int32_t first = firstPage(sweep), count = lastPage(sweep) - first + 1;
     visitPipelined(count, depth, 1, [&](int32_t s, int32_t q) {
-        sweepPageWithHeld(sweep, afterSteps(buffers, s), first + q, held, blockColumns, &next[s]);
+        sweepPageWithHeld(sweep, afterSteps(buffers, s), first + q, held, plan.blockColumns,
+                          plan.bitsInBoundary, &next[s]);
     });
 }
 
@@ -205,7 +280,12 @@ void runHeldPages(BufferPair buffers, int32_t iterations, const CallPlan &call,
                   const ColumnSweep &sweep)
 {
     const HeldPages plan = call.sweep.heldPages;
-    if (plan.blockColumns > 0) {
+    if (plan.bitsInBoundary) {
+        /* Once per call: every page's bits, in the buffer every page is
+         * first written into. */
+        for (int32_t k = firstPage(sweep), n = 0; k <= lastPage(sweep); ++k)
+            n = indexPageBits(buffers.write, sweep, k, call.held, n);
+    } else if (plan.blockColumns > 0) {
         /* Once per call: every page's slots, in the buffer every page is
          * first written into. */
         for (int32_t k = firstPage(sweep), n = 0; k <= lastPage(sweep); ++k) {
@@ -215,6 +295,6 @@ void runHeldPages(BufferPair buffers, int32_t iterations, const CallPlan &call,
         }
     }
     runInPasses(buffers, iterations, plan.pagesDeep, [&](BufferPair pair, int32_t run) {
-        runHeldPass(pair, run, plan.blockColumns, call.held, sweep);
+        runHeldPass(pair, run, plan, call.held, sweep);
     });
 }

@@ -74,21 +74,6 @@ int32_t rowsPerGroup(const ColumnSweep &sweep)
     return (sweep.rows - 2 + rowGroups - 1) / rowGroups;
 }
 
-/* The index of the lowest set bit of bits != 0. */
-inline int32_t lowestBit(uint64_t bits)
-{
-#if defined(__GNUC__)
-    return __builtin_ctzll(bits);
-#else
-    int32_t c = 0;
-    while (!(bits & 1u)) {
-        bits >>= 1;
-        ++c;
-    }
-    return c;
-#endif
-}
-
 /* A row's entries from its cursor n on that lie in the `span` columns
  * from rowStart, each given to onColumn as its column in the span. A
  * row's entries follow each other in the list; the first entry that is

@@ -3,6 +3,7 @@
 #ifndef DISTRELAX_CASE_TABLE_H
 #define DISTRELAX_CASE_TABLE_H
 
+#include <math.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -56,5 +57,12 @@ inline double fromBits(uint64_t bits)
     memcpy(&v, &bits, sizeof v);
     return v;
 }
+
+/* Values a copy through a floating-point register could change, or a sum
+ * could hide: NaNs with payloads, a signalling NaN, -0 and infinities. The
+ * held sweeps borrow boundary words, whose values must come back bit for
+ * bit. */
+const double edgeValues[] = {fromBits(0x7FF0000000000001ull), fromBits(0xFFF8000000000123ull), -0.0,
+                             INFINITY, -INFINITY};
 
 #endif

@@ -403,8 +403,27 @@ TEST_P(EveryPath, SpecialValuesMatchPortable)
 /* Grids large enough that the held nodes are restored over several
  * blocks of columns, with a last block of every width down to one column;
  * rows with no entries, rows whose entries start in a later block, and a
- * list cut short by an entry out of sweep order. */
-struct HeldBlockShape { int32_t rows, cols, count, lastBlock; };
+ * list cut short by an entry out of sweep order. bits: the nodes are put
+ * back from a bit each in the page's boundary, which has the room where
+ * the columns' bitmaps beyond their own first and last rows fit the first
+ * and last columns; otherwise from a cursor per row. The boundary holds
+ * NaNs with payloads, a signalling NaN, -0 and infinities, which must come
+ * back bit for bit. */
+struct HeldBlockShape { int32_t rows, cols, count, lastBlock; bool bits; };
+
+/* Edge values in every third word of a grid's boundary, corners
+ * included. */
+void putEdgeValuesInBoundary(RelaxCase &c, CaseRandom &random)
+{
+    for (int32_t i = 0; i < c.rows; i += 3) {
+        c.grid[i] = edgeValues[random.below(5)];
+        c.grid[i + (size_t)(c.cols - 1) * c.rows] = edgeValues[random.below(5)];
+    }
+    for (int32_t j = 1; j < c.cols - 1; j += 3) {
+        c.grid[(size_t)j * c.rows] = edgeValues[random.below(5)];
+        c.grid[c.rows - 1 + (size_t)j * c.rows] = edgeValues[random.below(5)];
+    }
+}
 
 void expectHeldBlockShapesMatch(const std::vector<HeldBlockShape> &shapes, CacheBudgets budgets)
 {
@@ -419,6 +438,7 @@ void expectHeldBlockShapesMatch(const std::vector<HeldBlockShape> &shapes, Cache
             c.rows = s.rows;
             c.cols = s.cols;
             c.grid = distortedCircle(s.rows, s.cols, 1.7);
+            putEdgeValuesInBoundary(c, random);
             for (int32_t i = 1; i < s.rows - 1; ++i) {
                 if (i % 11 == 3)
                     continue;
@@ -436,25 +456,34 @@ void expectHeldBlockShapesMatch(const std::vector<HeldBlockShape> &shapes, Cache
             EXPECT_TRUE(plan.kind == sweepHeldPages && block > 0) << c.name;
             const int32_t last = block > 0 ? (s.cols - 2) % block : -1;
             EXPECT_EQ(last == 0 ? block : last, s.lastBlock) << c.name;
+            EXPECT_EQ(plan.heldPages.bitsInBoundary, s.bits) << c.name;
             expectMatchesReference(c, budgets);
         }
 }
 
 /* With the budgets relaxGrid uses: every grid is too large to be swept
- * whole; the interior widths make two to four blocks and leave last
- * blocks of 7, 4, 3, 1, 6, 5 and all 16 columns. */
+ * whole; the interior widths make two to nineteen blocks and leave last
+ * blocks of 7, 4, 3, 1, 6, 5 and all 16 columns. 195 rows: four words a
+ * column, two of them beyond its own rows, which 195 columns fill into
+ * the first and last columns to their last word, and 196 do not fit;
+ * 131 rows: one word beyond, 262 columns fill them and 263 do not. */
 TEST_P(EveryPath, HeldListsOverManyColumnBlocksMatchTranscription)
 {
-    expectHeldBlockShapesMatch({{5000, 25, 3, 7}, {2500, 38, 4, 4}, {17000, 21, 2, 3},
-                                {3000, 35, 1, 1}, {1000, 56, 2, 6}, {1200, 39, 3, 5},
-                                {1100, 34, 2, 16}},
+    expectHeldBlockShapesMatch({{5000, 25, 3, 7, true}, {2500, 38, 4, 4, true},
+                                {17000, 21, 2, 3, true}, {3000, 35, 1, 1, true},
+                                {1000, 56, 2, 6, true}, {1200, 39, 3, 5, true},
+                                {1100, 34, 2, 16, true}, {195, 197, 2, 3, true},
+                                {195, 198, 2, 4, false}, {131, 264, 2, 6, true},
+                                {131, 265, 2, 7, false}, {300, 300, 1, 10, false}},
                                defaultCacheBudgets());
 }
 
 TEST_P(EveryPath, HeldListsOnSmallGridsBlockedBySmallBudgetsMatchTranscription)
 {
-    expectHeldBlockShapesMatch({{60, 25, 3, 7}, {40, 38, 4, 4}, {200, 21, 2, 3}, {50, 35, 1, 1},
-                                {30, 56, 2, 6}, {25, 39, 3, 5}, {22, 34, 2, 16}},
+    expectHeldBlockShapesMatch({{60, 25, 3, 7, true}, {40, 38, 4, 4, true}, {200, 21, 2, 3, true},
+                                {50, 35, 1, 1, true}, {30, 56, 2, 6, true}, {25, 39, 3, 5, true},
+                                {22, 34, 2, 16, true}, {100, 40, 2, 6, true},
+                                {200, 100, 2, 2, true}, {200, 203, 2, 9, false}},
                                smallBudgets());
 }
 
@@ -476,8 +505,6 @@ TEST_P(EveryPath, HeldListsOnGridsInSlabsMatchTranscription)
      * short, so by row. */
     const Shape shapes[] = {{20, 34}, {9, 70}, {70, 50}, {130, 37}, {40, 21},
                             {33, 40}, {31, 40}, {61, 30}, {59, 30}};
-    const double edges[] = {fromBits(0x7FF0000000000001ull), fromBits(0xFFF8000000000123ull), -0.0,
-                            INFINITY, -INFINITY};
     CaseRandom random(4711);
     bool severalPasses = false, onePass = false, raggedSlab = false;
     bool denseByColumn = false, denseByRow = false;
@@ -493,8 +520,8 @@ TEST_P(EveryPath, HeldListsOnGridsInSlabsMatchTranscription)
                 c.cols = s.cols;
                 c.grid = distortedCircle(s.rows, s.cols, 1.7);
                 for (int32_t i = 0; i < s.rows; i += 3) {
-                    c.grid[i] = edges[random.below(5)];
-                    c.grid[i + (size_t)(s.cols - 1) * s.rows] = edges[random.below(5)];
+                    c.grid[i] = edgeValues[random.below(5)];
+                    c.grid[i + (size_t)(s.cols - 1) * s.rows] = edgeValues[random.below(5)];
                 }
                 for (int32_t i = 1; i < s.rows - 1; ++i)
                     for (int32_t j = 1; j < s.cols - 1; ++j)

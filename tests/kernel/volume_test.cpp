@@ -350,11 +350,41 @@ std::vector<double> scatteredHeldList(const VolumeCase &v, CaseRandom &random, i
     return held;
 }
 
+/* Values a copy through a floating-point register could change, or a
+ * sum could hide (NaNs with payloads, a signalling NaN, -0, infinities),
+ * in every `every`-th row of the first and last column of every page:
+ * the held slabs borrow those columns, which must come back bit for
+ * bit. */
+void putEdgeValuesInSideColumns(VolumeCase &v, CaseRandom &random, int32_t every)
+{
+    const int64_t page = (int64_t)v.rows * v.cols;
+    for (int32_t k = 0; k < v.pages; ++k)
+        for (int32_t i = 0; i < v.rows; i += every) {
+            v.values[k * page + i] = edgeValues[random.below(5)];
+            v.values[k * page + (int64_t)(v.cols - 1) * v.rows + i] = edgeValues[random.below(5)];
+        }
+}
+
+/* The same values in every `every`-th column of the first and last row
+ * of every page, which held pages in blocks borrow for their bits. */
+void putEdgeValuesInEndRows(VolumeCase &v, CaseRandom &random, int32_t every)
+{
+    const int64_t page = (int64_t)v.rows * v.cols;
+    for (int32_t k = 0; k < v.pages; ++k)
+        for (int32_t j = 1; j < v.cols - 1; j += every) {
+            v.values[k * page + (int64_t)j * v.rows] = edgeValues[random.below(5)];
+            v.values[k * page + (int64_t)j * v.rows + v.rows - 1] = edgeValues[random.below(5)];
+        }
+}
+
 /* Held lists in and out of sweep order, over a page at a time swept whole
  * and, with small budgets, in blocks of columns (one block, and up to
- * three with last blocks of 3, 1 and 6 columns), each restore one
+ * thirteen with last blocks of 3, 1, 6 and 4 columns), each restore one
  * iteration at a time and pipelined over the pages, in one pass and in
- * several; rows and pages with no entries. */
+ * several; rows and pages with no entries. Blocks of these pages put
+ * their nodes back from a bit each in the page's boundary, every word of
+ * which they borrow: it holds NaNs with payloads, a signalling NaN, -0
+ * and infinities. */
 TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
 {
     struct Schedule {
@@ -385,7 +415,10 @@ TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
              * (kind 1); in column order (kind 2) little of it matches, and
              * a list that short is put back after each whole page. */
             v.held = scatteredHeldList(v, random, 4, 5, 3, kind);
-            v.name = "held, list kind " + std::to_string(kind);
+            putEdgeValuesInSideColumns(v, random, 3);
+            putEdgeValuesInEndRows(v, random, 3);
+            v.name = "held, list kind " + std::to_string(kind) + ", " + std::to_string(s.rows) + "x"
+                     + std::to_string(s.cols);
             if (v.held.empty()) {
                 EXPECT_EQ(planKind(v, sweptWhole()), sweepWhole) << v.name;
                 expectMatchesTranscription(v, sweptWhole());
@@ -404,6 +437,7 @@ TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
                     << v.name << ", " << schedule.name;
                 EXPECT_EQ(pages.pagesDeep > 1, schedule.pipelined) << v.name << ", " << schedule.name;
                 severalPasses |= pages.pagesDeep > 1 && pages.pagesDeep < v.count;
+                EXPECT_EQ(pages.bitsInBoundary, pages.blockColumns > 0) << v.name;
                 VolumeCase named = v;
                 named.name = v.name + ", " + schedule.name;
                 expectMatchesTranscription(named, schedule.budgets);
@@ -412,20 +446,33 @@ TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
     EXPECT_TRUE(severalPasses) << "no pipelined held volume needs more than one pass";
 }
 
-/* Values a copy through a floating-point register could change, or a
- * sum could hide (NaNs with payloads, a signalling NaN, -0, infinities),
- * in every `every`-th row of the first and last column of every page:
- * the held slabs borrow those columns, which must come back bit for
- * bit. */
-void putEdgeValuesInSideColumns(VolumeCase &v, CaseRandom &random, int32_t every)
+/* Pages in blocks with the budgets relaxGrid uses (pages beyond
+ * heldWholeBytes, pipelined), their nodes put back from a bit each in the
+ * page's boundary where it has the room and from a cursor per row where
+ * not: 195 rows keep two words a column beyond its own first and last
+ * row, which 195 interior columns fit into the first and last columns to
+ * their last word and 196 do not. Dense lists in sweep order and cut
+ * short; the boundary holds edge values, bit for bit. */
+TEST_P(EveryPathOnVolumes, HeldPagesInBlocksFromBitsOrCursorsMatchTranscription)
 {
-    const double edges[] = {fromBits(0x7FF0000000000001ull), fromBits(0xFFF8000000000123ull), -0.0,
-                            INFINITY, -INFINITY};
-    const int64_t page = (int64_t)v.rows * v.cols;
-    for (int32_t k = 0; k < v.pages; ++k)
-        for (int32_t i = 0; i < v.rows; i += every) {
-            v.values[k * page + i] = edges[random.below(5)];
-            v.values[k * page + (int64_t)(v.cols - 1) * v.rows + i] = edges[random.below(5)];
+    struct Shape { int32_t rows, cols, pages; bool bits; };
+    const Shape shapes[] = {{195, 197, 4, true}, {195, 198, 4, false}};
+    CaseRandom random(3141);
+    for (const Shape &s : shapes)
+        for (int kind = 0; kind < 2; ++kind) {
+            VolumeCase v = volumeCase(s.rows, s.cols, s.pages,
+                                      distortedSphere(s.rows, s.cols, s.pages, 1.7), 5, 0.45, 1.5);
+            v.held = scatteredHeldList(v, random, 4, 5, 3, kind);
+            putEdgeValuesInSideColumns(v, random, 3);
+            putEdgeValuesInEndRows(v, random, 3);
+            v.name = "held pages in blocks " + std::to_string(s.rows) + "x" + std::to_string(s.cols)
+                     + ", list kind " + std::to_string(kind);
+            const SweepPlan plan = planOf(v, defaultCacheBudgets());
+            EXPECT_EQ(plan.kind, sweepHeldPages) << v.name;
+            EXPECT_EQ(plan.heldPages.blockColumns, 16) << v.name;
+            EXPECT_GT(plan.heldPages.pagesDeep, 1) << v.name;
+            EXPECT_EQ(plan.heldPages.bitsInBoundary, s.bits) << v.name;
+            expectMatchesTranscription(v, defaultCacheBudgets());
         }
 }
 

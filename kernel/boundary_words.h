@@ -47,20 +47,4 @@ void storeInWord(double *word, T value)
     memcpy(word, &value, sizeof value);
 }
 
-/* The index of the lowest set bit of bits != 0: a word of bits borrowed
- * for held nodes, one for each node of a row or a column. */
-inline int32_t lowestBit(uint64_t bits)
-{
-#if defined(__GNUC__)
-    return __builtin_ctzll(bits);
-#else
-    int32_t c = 0;
-    while (!(bits & 1u)) {
-        bits >>= 1;
-        ++c;
-    }
-    return c;
-#endif
-}
-
 #endif

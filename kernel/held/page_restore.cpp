@@ -4,6 +4,7 @@
 #include "page_restore.h"
 
 #include "boundary_words.h"
+#include "held_bits.h"
 
 namespace {
 
@@ -104,9 +105,8 @@ void restoreHeldBefore(const HeldRows &h, const double *from, int32_t endColumn)
 
 /* Held nodes keep the value they had: entries from .. end-1 copied back,
  * in list order, four at a time, their four loads before their four
- * stores. Node by node the copy ran 0.83 ns an entry, four at a time 0.68
- * (the 64x64 grid's interface, restored alone), which brought that grid's
- * held sweep from 1.09 to 1.07 times the free one. */
+ * stores, which copies a fifth faster than node by node
+ * (docs/performance.md, "Held nodes"). */
 void restoreInListOrder(const double *entries, int32_t from, int32_t end, BufferPair now)
 {
     int32_t n = from;
@@ -173,11 +173,8 @@ void restoreColumnsFromBits(const ColumnSweep &sweep, BufferPair now, int32_t k,
     for (int32_t j = first; j < end; ++j) {
         const int64_t columnStart = pageOffset(sweep, k) + (int64_t)j * sweep.rows + 1;
         for (int32_t m = 0; m < words; ++m)
-            for (uint64_t bits = loadFromWord<uint64_t>(pageBitsWord(now.write, sweep, k, j, m));
-                 bits != 0; bits &= bits - 1) {
-                const int64_t node = columnStart + 64 * (int64_t)m + lowestBit(bits);
-                now.write[node] = now.read[node];
-            }
+            putBackRowsOfWord(now, columnStart + 64 * (int64_t)m,
+                              loadFromWord<uint64_t>(pageBitsWord(now.write, sweep, k, j, m)));
     }
 }
 

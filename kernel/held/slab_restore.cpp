@@ -3,6 +3,7 @@
 
 #include "boundary_words.h"
 #include "exact_quotient.h"
+#include "held_bits.h"
 
 namespace {
 
@@ -304,17 +305,12 @@ void restoreWindowByColumns(const ColumnSweep &sweep, BufferPair now, const doub
 {
     const int32_t bitmapWords = heldBitmapWords(sweep.rows);
     const double *const bitmaps = columnWordsOfPage(sweep, words, column, k) + heldCursorWords(sweep.rows);
-    double *const write = now.write;
-    const double *const read = now.read;
     for (int32_t j = w.from; j < w.to; ++j) {
         const double *bitmap = bitmaps + (int64_t)(j - coveredFrom) * bitmapWords;
         const int64_t columnStart = pageOffset(sweep, k) + (int64_t)j * sweep.rows + 1;
         for (int32_t word = 0; word < bitmapWords; ++word)
-            for (uint64_t bits = loadFromWord<uint64_t>(bitmap + word); bits != 0;
-                 bits &= bits - 1) {
-                const int64_t node = columnStart + 64 * (int64_t)word + lowestBit(bits);
-                write[node] = read[node];
-            }
+            putBackRowsOfWord(now, columnStart + 64 * (int64_t)word,
+                              loadFromWord<uint64_t>(bitmap + word));
     }
 }
 

@@ -4,7 +4,9 @@
  * being timed (cache-resident limit) and a block copy (the limit for
  * grids beyond the cache). Every case first checks that both give the
  * same bits. A summary table of the fastest calls follows the usual
- * output. --path=NAME times another code path than the CPU's default. */
+ * output; a held case's ratio to the free sweep is taken against free
+ * calls made in turn with its own. --path=NAME times another code path
+ * than the CPU's default. */
 #include <benchmark/benchmark.h>
 
 #include <math.h>
@@ -133,12 +135,12 @@ double interiorNodes(Shape s)
     return (double)(s.rows - 2) * (s.cols - 2) * (s.pages == 1 ? 1 : s.pages - 2);
 }
 
-void runShipped(Shape s, const Input &in, double eps, std::vector<double> &grid,
+void runShipped(Shape s, const std::vector<double> &held, double eps, std::vector<double> &grid,
                 std::vector<double> &snapshot)
 {
     GridView g = {s.rows, s.cols, s.pages, grid.data()};
     SweepSettings settings = {iterationsPerCall, timeStep(s), eps};
-    HeldNodeList h = {in.held.data(), (int32_t)in.held.size()};
+    HeldNodeList h = {held.data(), (int32_t)held.size()};
     relaxGrid(g, settings, h, snapshot.data());
 }
 
@@ -155,26 +157,48 @@ void runReference(Shape s, const Input &in, double eps, std::vector<double> &gri
 bool sameBits(Shape s, const Input &in, double eps)
 {
     std::vector<double> a = in.grid, b = in.grid, snapshot(a.size());
-    runShipped(s, in, eps, a, snapshot);
+    runShipped(s, in.held, eps, a, snapshot);
     runReference(s, in, eps, b);
     return memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
 bool allSame = true;
 
-/* Sets the time of the iteration that began at start and returns the
+/* Sets the time of the iteration that took `seconds` and returns the
  * fastest so far. The summary compares fastest calls: on a shared or busy
  * machine some calls run at half speed or worse, and two means taken over
  * different windows would compare the code under different loads. */
-double recordIteration(benchmark::State &state,
-                       std::chrono::steady_clock::time_point start, double best)
+double recordIteration(benchmark::State &state, double seconds, double best)
 {
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
     return seconds < best ? seconds : best;
 }
 
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+/* The seconds of call(), which relaxes grid from a fresh copy of `from`:
+ * only the call is timed (pausing the benchmark's own clock costs more
+ * than a small grid's call). */
+template <class Call>
+double timedCall(const std::vector<double> &from, std::vector<double> &grid, Call call)
+{
+    grid = from;
+    benchmark::ClobberMemory();
+    auto start = std::chrono::steady_clock::now();
+    call();
+    benchmark::DoNotOptimize(grid.data());
+    benchmark::ClobberMemory();
+    return secondsSince(start);
+}
+
+/* A shipped case with held nodes also calls the free sweep after each of
+ * its calls, outside the benchmark's time: the summary's "x free" of the
+ * case divides by the fastest of those, made in turn with the held calls
+ * and so under the same load, where the free case's own fastest call may
+ * have met the machine at another speed. */
 void relaxBenchmark(benchmark::State &state, Shape s, double eps, HeldList list, bool reference)
 {
     Input in = makeInput(s, list);
@@ -183,27 +207,30 @@ void relaxBenchmark(benchmark::State &state, Shape s, double eps, HeldList list,
         state.SkipWithError("shipped and transcription differ");
         return;
     }
+    const bool freeInTurn = !reference && list != heldNone;
+    const std::vector<double> noHeld;
     std::vector<double> grid = in.grid, snapshot(in.grid.size());
-    double best = HUGE_VAL;
+    double best = HUGE_VAL, bestFree = HUGE_VAL;
     for (auto _ : state) {
-        /* Each call starts from the same grid; only the call is timed
-         * (pausing the benchmark's own clock costs more than a small
-         * grid's call). */
-        grid = in.grid;
-        benchmark::ClobberMemory();
-        auto start = std::chrono::steady_clock::now();
-        if (reference)
-            runReference(s, in, eps, grid);
-        else
-            runShipped(s, in, eps, grid, snapshot);
-        benchmark::DoNotOptimize(grid.data());
-        benchmark::ClobberMemory();
-        best = recordIteration(state, start, best);
+        const double seconds = timedCall(in.grid, grid, [&] {
+            if (reference)
+                runReference(s, in, eps, grid);
+            else
+                runShipped(s, in.held, eps, grid, snapshot);
+        });
+        best = recordIteration(state, seconds, best);
+        if (freeInTurn) {
+            const double free =
+                timedCall(in.grid, grid, [&] { runShipped(s, noHeld, eps, grid, snapshot); });
+            bestFree = free < bestFree ? free : bestFree;
+        }
     }
     double updates = interiorNodes(s) * iterationsPerCall;
     state.counters["ns_per_update"] = benchmark::Counter(
         updates * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["best_ns_per_update"] = best * 1e9 / updates;
+    if (freeInTurn)
+        state.counters["free_in_turn_ns_per_update"] = bestFree * 1e9 / updates;
 }
 
 void floorBenchmark(benchmark::State &state, Shape s, bool copy)
@@ -230,7 +257,7 @@ void floorBenchmark(benchmark::State &state, Shape s, bool copy)
             sqrtLoop(in, out, n);
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
-        best = recordIteration(state, start, best);
+        best = recordIteration(state, secondsSince(start), best);
     }
     state.counters["ns_per_element"] = benchmark::Counter(
         n * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -249,6 +276,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     SummaryReporter() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> figure;
+    /* A held case's free calls made in turn with its own. */
+    std::map<std::string, double> freeInTurn;
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -258,6 +287,9 @@ public:
                 if (it != r.counters.end())
                     figure[r.run_name.function_name] = it->second.value;
             }
+            auto inTurn = r.counters.find("free_in_turn_ns_per_update");
+            if (inTurn != r.counters.end())
+                freeInTurn[r.run_name.function_name] = inTurn->second.value;
         }
     }
 };
@@ -315,7 +347,8 @@ int main(int argc, char **argv)
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    printf("\npath: %s; %d iterations per call; ns per node update, fastest call\n",
+    printf("\npath: %s; %d iterations per call; ns per node update, fastest call;\n"
+           "x free: against the free calls made in turn with the case's own\n",
            relaxPathName(relaxActivePath()), iterationsPerCall);
     printf("%-12s %-4s %-9s %10s %12s %9s %10s %10s %9s %8s\n", "grid", "eps", "held", "shipped",
            "transcribed", "speed-up", "sqrt floor", "copy", "x floor", "x free");
@@ -328,7 +361,7 @@ int main(int argc, char **argv)
                 double a = reporter.figure["shipped/" + tail], b = reporter.figure["transcription/" + tail];
                 if (a <= 0 || b <= 0)
                     continue;
-                const double free = reporter.figure["shipped/" + n + "/eps" + (eps == 0 ? "0" : "1.5") + "/free"];
+                const double free = held == heldNone ? a : reporter.freeInTurn["shipped/" + tail];
                 printf("%-12s %-4s %-9s %10.3f %12.3f %8.1fx %10.3f %10.3f %8.2fx %7.2fx\n", n.c_str(),
                        eps == 0 ? "0" : "1.5", heldListName(held), a, b, b / a, sq, cp, a / sq,
                        free > 0 ? a / free : 0.0);

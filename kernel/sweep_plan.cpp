@@ -235,6 +235,8 @@ SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations
         isVolume(pages) ? heldVolumeDepth(rows, cols, pages, iterations, budgets) : 1;
     plan.heldPages.blockColumns =
         dense && bothBuffersBytes(rows, cols) > budgets.heldWholeBytes ? tuning::heldBlockColumns : 0;
+    plan.heldPages.positionsOnStack =
+        plan.heldPages.blockColumns == 0 && matchedHeld <= maxHeldPositionsOnStack;
     plan.heldPages.bitsInBoundary = plan.heldPages.blockColumns > 0 && heldPageBitsFit(rows, cols);
     return plan;
 }

@@ -103,16 +103,33 @@ void restoreHeldBefore(const HeldRows &h, const double *from, int32_t endColumn)
     }
 }
 
-/* Held nodes keep the value they had: entries from .. end-1 copied back,
- * in list order, four at a time, their four loads before their four
- * stores, which copies a fifth faster than node by node
- * (docs/performance.md, "Held nodes"). */
-void restoreInListOrder(const double *entries, int32_t from, int32_t end, BufferPair now)
+/* The positions of the matched entries, as the list gives them or as
+ * read from it once per call into the stack (positionsOnStack), which
+ * spares every sweep a conversion and an eight-byte load per entry. */
+struct PositionsInList {
+    const double *entries;
+    int32_t operator[](int32_t n) const { return matchedPosition(entries, n); }
+};
+
+struct PositionsOnStack {
+    const int32_t *positions;
+    int32_t operator[](int32_t n) const { return positions[n]; }
+};
+
+/* Held nodes keep the value they had: the entries from `from` on that lie
+ * before pageEnd (at most to `count`) copied back, in list order, four at
+ * a time, their four loads before their four stores, which copies a fifth
+ * faster than node by node (docs/performance.md, "Held nodes"). Returns
+ * the first entry beyond. The entries' pages never decrease, so when the
+ * fourth of four lies in the page, all four do. */
+template <class Positions>
+int32_t restoreInListOrder(Positions position, int32_t from, int32_t count, int64_t pageEnd,
+                           BufferPair now)
 {
     int32_t n = from;
-    for (; end - n >= 4; n += 4) {
-        const int32_t at0 = matchedPosition(entries, n), at1 = matchedPosition(entries, n + 1);
-        const int32_t at2 = matchedPosition(entries, n + 2), at3 = matchedPosition(entries, n + 3);
+    for (; count - n >= 4 && position[n + 3] < pageEnd; n += 4) {
+        const int32_t at0 = position[n], at1 = position[n + 1];
+        const int32_t at2 = position[n + 2], at3 = position[n + 3];
         const double value0 = now.read[at0], value1 = now.read[at1];
         const double value2 = now.read[at2], value3 = now.read[at3];
         now.write[at0] = value0;
@@ -120,10 +137,11 @@ void restoreInListOrder(const double *entries, int32_t from, int32_t end, Buffer
         now.write[at2] = value2;
         now.write[at3] = value3;
     }
-    for (; n < end; ++n) {
-        const int32_t at = matchedPosition(entries, n);
+    for (; n < count && position[n] < pageEnd; ++n) {
+        const int32_t at = position[n];
         now.write[at] = now.read[at];
     }
+    return n;
 }
 
 /* Held nodes put back from a bit per node (bitsInBoundary), where the
@@ -210,7 +228,8 @@ HeldRows heldRowsOfPage(double *buffer, const ColumnSweep &sweep, int32_t k, Mat
 
 /* Sweeps page k from now.read into now.write and puts back the page's held
  * nodes: the page's matched entries begin at *next, which moves past them.
- * blockColumns 0: the whole page, then its entries in list order.
+ * blockColumns 0: the whole page, then its entries in list order, their
+ * positions from `positions` where the call keeps them (positionsOnStack).
  * Otherwise blocks of that many columns, each block's held nodes put back
  * while it is in cache, from the page's bits (bitsInBoundary) or its
  * slots in the boundary of now.write, which then move to now.read with
@@ -223,13 +242,16 @@ HeldRows heldRowsOfPage(double *buffer, const ColumnSweep &sweep, int32_t k, Mat
 __attribute__((noinline))
 #endif
 void sweepPageWithHeld(const ColumnSweep &sweep, BufferPair now, int32_t k, MatchedHeld held,
-                       int32_t blockColumns, bool bitsInBoundary, int32_t *next)
+                       const int32_t *positions, int32_t blockColumns, bool bitsInBoundary,
+                       int32_t *next)
 {
     if (blockColumns == 0) {
         sweepPage(sweep, now, k);
-        const int32_t end = firstEntryFrom(held, *next, pageOffset(sweep, k + 1));
-        restoreInListOrder(held.entries, *next, end, now);
-        *next = end;
+        const int64_t pageEnd = pageOffset(sweep, k + 1);
+        *next = positions ? restoreInListOrder(PositionsOnStack{positions}, *next, held.count,
+                                               pageEnd, now)
+                          : restoreInListOrder(PositionsInList{held.entries}, *next, held.count,
+                                               pageEnd, now);
         return;
     }
     const int32_t cols = sweep.cols;
@@ -259,15 +281,15 @@ void sweepPageWithHeld(const ColumnSweep &sweep, BufferPair now, int32_t k, Matc
  * sweeps still come in iteration order, so its bookkeeping moves between
  * the buffers as it does when the iterations run one by one. */
 void runHeldPass(BufferPair buffers, int32_t depth, const HeldPages &plan, MatchedHeld held,
-                 const ColumnSweep &sweep)
+                 const int32_t *positions, const ColumnSweep &sweep)
 {
     int32_t next[maxPipelineDepth];
     for (int32_t s = 0; s < depth; ++s)
         next[s] = 0;
     const int32_t first = firstPage(sweep), count = lastPage(sweep) - first + 1;
     visitPipelined(count, depth, 1, [&](int32_t s, int32_t q) {
-        sweepPageWithHeld(sweep, afterSteps(buffers, s), first + q, held, plan.blockColumns,
-                          plan.bitsInBoundary, &next[s]);
+        sweepPageWithHeld(sweep, afterSteps(buffers, s), first + q, held, positions,
+                          plan.blockColumns, plan.bitsInBoundary, &next[s]);
     });
 }
 
@@ -291,7 +313,14 @@ void runHeldPages(BufferPair buffers, int32_t iterations, const CallPlan &call,
             n += h.matched;
         }
     }
+    int32_t positionsOnStack[maxHeldPositionsOnStack];
+    const int32_t *positions = nullptr;
+    if (plan.positionsOnStack) {
+        for (int32_t n = 0; n < call.held.count; ++n)
+            positionsOnStack[n] = matchedPosition(call.held.entries, n);
+        positions = positionsOnStack;
+    }
     runInPasses(buffers, iterations, plan.pagesDeep, [&](BufferPair pair, int32_t run) {
-        runHeldPass(pair, run, plan, call.held, sweep);
+        runHeldPass(pair, run, plan, call.held, positions, sweep);
     });
 }

@@ -400,6 +400,35 @@ TEST_P(EveryPath, SpecialValuesMatchPortable)
         }
 }
 
+/* A grid swept whole, its held nodes put back from their positions kept
+ * on the stack, which has room for 4096, or from the list: the first
+ * 4095, 4096 and 4097 interior nodes in sweep order, and the last of them
+ * out of order, which cuts the list short by one. */
+TEST_P(EveryPath, HeldListsAroundTheStacksRoomMatchTranscription)
+{
+    for (int32_t count : {4095, 4096, 4097})
+        for (bool cut : {false, true}) {
+            RelaxCase c;
+            c.rows = 90;
+            c.cols = 90;
+            c.name = "held first " + std::to_string(count) + (cut ? " cut" : "");
+            c.grid = distortedCircle(c.rows, c.cols, 1.7);
+            for (int32_t i = 1; i < c.rows - 1 && (int32_t)c.held.size() < count; ++i)
+                for (int32_t j = 1; j < c.cols - 1 && (int32_t)c.held.size() < count; ++j)
+                    c.held.push_back(i + (double)j * c.rows + 1);
+            if (cut)
+                c.held.back() = c.held.front();
+            c.count = 3;
+            c.timeStep = 0.45;
+            c.bandWidth = 1.5;
+            const SweepPlan plan = planOf(c);
+            EXPECT_EQ(plan.kind, sweepHeldPages) << c.name;
+            EXPECT_EQ(plan.heldPages.blockColumns, 0) << c.name;
+            EXPECT_EQ(plan.heldPages.positionsOnStack, count - (cut ? 1 : 0) <= 4096) << c.name;
+            expectMatchesReference(c);
+        }
+}
+
 /* Grids large enough that the held nodes are restored over several
  * blocks of columns, with a last block of every width down to one column;
  * rows with no entries, rows whose entries start in a later block, and a

@@ -381,10 +381,12 @@ void putEdgeValuesInEndRows(VolumeCase &v, CaseRandom &random, int32_t every)
  * and, with small budgets, in blocks of columns (one block, and up to
  * thirteen with last blocks of 3, 1, 6 and 4 columns), each restore one
  * iteration at a time and pipelined over the pages, in one pass and in
- * several; rows and pages with no entries. Blocks of these pages put
- * their nodes back from a bit each in the page's boundary, every word of
- * which they borrow: it holds NaNs with payloads, a signalling NaN, -0
- * and infinities. */
+ * several; rows and pages with no entries. Whole pages take a list of up
+ * to 4096 entries from their positions kept on the stack, and a longer
+ * one (every other node of 40x40x15) from the list itself. Blocks of
+ * these pages put their nodes back from a bit each in the page's
+ * boundary, every word of which they borrow: it holds NaNs with payloads,
+ * a signalling NaN, -0 and infinities. */
 TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
 {
     struct Schedule {
@@ -404,8 +406,10 @@ TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
             schedule.budgets.pipelineBytes = 1024;
     }
     bool severalPasses = false;
-    struct Shape { int32_t rows, cols, pages; };
-    const Shape shapes[] = {{9, 9, 7}, {20, 21, 5}, {31, 35, 4}, {40, 40, 6}, {17, 5, 9}};
+    struct Shape { int32_t rows, cols, pages, oneIn; };
+    const Shape shapes[] = {{9, 9, 7, 4},   {20, 21, 5, 4}, {31, 35, 4, 4},
+                            {40, 40, 6, 4}, {17, 5, 9, 4},  {40, 40, 15, 2}};
+    bool positionsOnStack = false, positionsInList = false;
     CaseRandom random(1618);
     for (const Shape &s : shapes)
         for (int kind = 0; kind < 3; ++kind) {
@@ -414,7 +418,7 @@ TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
             /* One node in four: dense enough for blocks, cut short or not
              * (kind 1); in column order (kind 2) little of it matches, and
              * a list that short is put back after each whole page. */
-            v.held = scatteredHeldList(v, random, 4, 5, 3, kind);
+            v.held = scatteredHeldList(v, random, s.oneIn, 5, 3, kind);
             putEdgeValuesInSideColumns(v, random, 3);
             putEdgeValuesInEndRows(v, random, 3);
             v.name = "held, list kind " + std::to_string(kind) + ", " + std::to_string(s.rows) + "x"
@@ -438,12 +442,18 @@ TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
                 EXPECT_EQ(pages.pagesDeep > 1, schedule.pipelined) << v.name << ", " << schedule.name;
                 severalPasses |= pages.pagesDeep > 1 && pages.pagesDeep < v.count;
                 EXPECT_EQ(pages.bitsInBoundary, pages.blockColumns > 0) << v.name;
+                if (pages.blockColumns == 0) {
+                    positionsOnStack |= pages.positionsOnStack;
+                    positionsInList |= !pages.positionsOnStack;
+                }
                 VolumeCase named = v;
                 named.name = v.name + ", " + schedule.name;
                 expectMatchesTranscription(named, schedule.budgets);
             }
         }
     EXPECT_TRUE(severalPasses) << "no pipelined held volume needs more than one pass";
+    EXPECT_TRUE(positionsOnStack && positionsInList)
+        << "whole pages no longer take their positions both ways";
 }
 
 /* Pages in blocks with the budgets relaxGrid uses (pages beyond

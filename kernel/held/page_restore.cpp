@@ -226,6 +226,21 @@ HeldRows heldRowsOfPage(double *buffer, const ColumnSweep &sweep, int32_t k, Mat
     return h;
 }
 
+/* Sweeps page k's interior columns blockColumns at a time, each block's
+ * held nodes put back by restoreBlock(first, end), for its columns first
+ * .. end-1, while the block is in cache. */
+template <class RestoreBlock>
+inline void sweepPageInBlocks(const ColumnSweep &sweep, BufferPair now, int32_t k,
+                              int32_t blockColumns, RestoreBlock restoreBlock)
+{
+    const int32_t cols = sweep.cols;
+    for (int32_t j0 = 1; j0 <= cols - 2; j0 += blockColumns) {
+        const int32_t end = j0 + blockColumns <= cols - 1 ? j0 + blockColumns : cols - 1;
+        sweepColumns(sweep, now, k, j0, end - j0);
+        restoreBlock(j0, end);
+    }
+}
+
 /* Sweeps page k from now.read into now.write and puts back the page's held
  * nodes: the page's matched entries begin at *next, which moves past them.
  * blockColumns 0: the whole page, then its entries in list order, their
@@ -254,24 +269,18 @@ void sweepPageWithHeld(const ColumnSweep &sweep, BufferPair now, int32_t k, Matc
                                                pageEnd, now);
         return;
     }
-    const int32_t cols = sweep.cols;
     if (bitsInBoundary) {
-        for (int32_t j0 = 1; j0 <= cols - 2; j0 += blockColumns) {
-            const int32_t end = j0 + blockColumns <= cols - 1 ? j0 + blockColumns : cols - 1;
-            sweepColumns(sweep, now, k, j0, end - j0);
-            restoreColumnsFromBits(sweep, now, k, j0, end);
-        }
+        sweepPageInBlocks(sweep, now, k, blockColumns, [&](int32_t first, int32_t end) {
+            restoreColumnsFromBits(sweep, now, k, first, end);
+        });
         swapPageBits(now.read, now.write, sweep, k);
         return;
     }
     const HeldRows h = heldRowsOfPage(now.write, sweep, k, held, *next);
     *next += h.matched;
     rewindHeldRows(h);
-    for (int32_t j0 = 1; j0 <= cols - 2; j0 += blockColumns) {
-        const int32_t end = j0 + blockColumns <= cols - 1 ? j0 + blockColumns : cols - 1;
-        sweepColumns(sweep, now, k, j0, end - j0);
-        restoreHeldBefore(h, now.read, end);
-    }
+    sweepPageInBlocks(sweep, now, k, blockColumns,
+                      [&](int32_t, int32_t end) { restoreHeldBefore(h, now.read, end); });
     swapSlotWords(now.read, now.write, h);
 }
 

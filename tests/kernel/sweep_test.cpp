@@ -440,14 +440,21 @@ TEST_P(EveryPath, HeldListsAroundTheStacksRoomMatchTranscription)
  * back bit for bit. */
 struct HeldBlockShape { int32_t rows, cols, count, lastBlock; bool bits; };
 
-/* Edge values in every third word of a grid's boundary, corners
- * included. */
-void putEdgeValuesInBoundary(RelaxCase &c, CaseRandom &random)
+/* Edge values in every third word of a grid's first and last column,
+ * corners included: the held slabs borrow those columns. */
+void putEdgeValuesInSideColumns(RelaxCase &c, CaseRandom &random)
 {
     for (int32_t i = 0; i < c.rows; i += 3) {
         c.grid[i] = edgeValues[random.below(5)];
         c.grid[i + (size_t)(c.cols - 1) * c.rows] = edgeValues[random.below(5)];
     }
+}
+
+/* The same in every third word of the whole boundary, which held pages in
+ * blocks borrow. */
+void putEdgeValuesInBoundary(RelaxCase &c, CaseRandom &random)
+{
+    putEdgeValuesInSideColumns(c, random);
     for (int32_t j = 1; j < c.cols - 1; j += 3) {
         c.grid[(size_t)j * c.rows] = edgeValues[random.below(5)];
         c.grid[c.rows - 1 + (size_t)j * c.rows] = edgeValues[random.below(5)];
@@ -548,10 +555,7 @@ TEST_P(EveryPath, HeldListsOnGridsInSlabsMatchTranscription)
                 c.rows = s.rows;
                 c.cols = s.cols;
                 c.grid = distortedCircle(s.rows, s.cols, 1.7);
-                for (int32_t i = 0; i < s.rows; i += 3) {
-                    c.grid[i] = edgeValues[random.below(5)];
-                    c.grid[i + (size_t)(s.cols - 1) * s.rows] = edgeValues[random.below(5)];
-                }
+                putEdgeValuesInSideColumns(c, random);
                 for (int32_t i = 1; i < s.rows - 1; ++i)
                     for (int32_t j = 1; j < s.cols - 1; ++j)
                         if (random.below(oneIn) == 0 && i % 4 != 1 && (kind != 3 || i % 32 < 16))

@@ -1,7 +1,7 @@
 /* Internal to the kernel: quotients by a divisor fixed for a call, from a
- * multiply and a shift. Matching a held list takes two quotients per
- * entry, which the division instruction made a fifth slower
- * (docs/performance.md, "Held nodes"). */
+ * multiply and a shift. Matching a held list takes a quotient per entry,
+ * which the division instruction made a fifth slower (docs/performance.md,
+ * "Held nodes"). */
 #ifndef DISTRELAX_EXACT_QUOTIENT_H
 #define DISTRELAX_EXACT_QUOTIENT_H
 

@@ -6,41 +6,75 @@
 
 namespace {
 
-/* The sweep key of the interior node that a held entry names (page, then
- * row, then column), or -1 when it names none. The range check comes
- * before the conversion (NaN fails it), and what passes truncates to an
- * index below 2^31, which exactQuotient takes. */
-int64_t interiorSweepKey(double entry, int32_t rows, int32_t cols, int32_t pages,
-                         ExactDivisor byPage, ExactDivisor byRows)
+/* The page the entries being matched lie in, kept while they stay in it:
+ * an entry's column counted over the whole array (page k's columns are
+ * k*cols .. k*cols + cols - 1) tells by a subtraction whether it is an
+ * interior column of that page, and only a change of page takes a second
+ * quotient. */
+struct EntryPage {
+    uint32_t firstInteriorColumn; /* k*cols + 1 */
+    int64_t rowKeyBase;           /* k*rows: row i's sweep keys begin at (k*rows + i)*cols */
+};
+
+/* Whether `column` is an interior column of an interior page; if so,
+ * `page` becomes that page. */
+bool enterPage(uint32_t column, int32_t rows, int32_t cols, int32_t pages, ExactDivisor byCols,
+               EntryPage *page)
 {
-    if (!(truncatesToInt32(entry) && entry >= 1.0))
-        return -1;
-    const int32_t index = (int32_t)entry - 1;
-    if ((int64_t)index >= (int64_t)rows * cols * pages)
-        return -1;
-    /* Below 2^31, so every product here is below index. A grid's index
-     * is its page's (a third faster to match). */
-    const uint32_t k = isVolume(pages) ? (uint32_t)exactQuotient(index, byPage) : 0;
-    const uint32_t inPage = (uint32_t)index - k * (uint32_t)rows * (uint32_t)cols;
-    const uint32_t j = (uint32_t)exactQuotient((int32_t)inPage, byRows);
-    const uint32_t i = inPage - j * (uint32_t)rows;
+    const uint32_t k = (uint32_t)exactQuotient((int32_t)column, byCols);
     /* Unsigned: 0 wraps past the top. */
-    if (i - 1 >= (uint32_t)rows - 2 || j - 1 >= (uint32_t)cols - 2)
-        return -1;
     if (isVolume(pages) && k - 1 >= (uint32_t)pages - 2)
-        return -1;
-    return ((int64_t)k * rows + i) * cols + j;
+        return false;
+    if (column - k * (uint32_t)cols - 1 >= (uint32_t)cols - 2)
+        return false;
+    page->firstInteriorColumn = k * (uint32_t)cols + 1;
+    page->rowKeyBase = (int64_t)k * rows;
+    return true;
+}
+
+/* One past the largest entry that can name a node: entries truncate to
+ * the 1-based index below it, and indices stop below 2^31 (what
+ * truncatesToInt32 lets through) or at the array's end. Exact as a
+ * double. */
+double entryLimit(int32_t rows, int32_t cols, int32_t pages)
+{
+    const int64_t top = (int64_t)1 << 31;
+    const int64_t page = (int64_t)rows * cols;
+    return page >= top || page * pages >= top ? (double)top : (double)(page * pages + 1);
 }
 
 } // namespace
 
 MatchedHeld matchHeld(HeldNodeList held, int32_t rows, int32_t cols, int32_t pages)
 {
-    const ExactDivisor byPage = exactDivisor((int64_t)rows * cols), byRows = exactDivisor(rows);
+    /* An entry names interior node (k, i, j) of sweep key (k*rows + i)*cols
+     * + j, or no interior node; the prefix ends at the first that names
+     * none or does not come after the one before it. The range check
+     * comes before the conversion (NaN fails it), and what passes
+     * truncates to an index below 2^31, which exactQuotient takes. */
+    const double limit = entryLimit(rows, cols, pages);
+    const ExactDivisor byRows = exactDivisor(rows), byCols = exactDivisor(cols);
+    const uint32_t interiorRows = (uint32_t)rows - 2, interiorCols = (uint32_t)cols - 2;
+    /* Columns lie below 2^31 / 3 (rows >= 3), so each is at least 2^31 on
+     * from this one, beyond every page's interior columns: the first entry
+     * enters its page. */
+    EntryPage page = {(uint32_t)1 << 31, 0};
     int64_t previousKey = -1;
     int32_t matched = 0;
     for (; matched < held.count; ++matched) {
-        const int64_t key = interiorSweepKey(held.entries[matched], rows, cols, pages, byPage, byRows);
+        const double entry = held.entries[matched];
+        if (!(entry >= 1.0 && entry < limit))
+            break;
+        const int32_t index = (int32_t)entry - 1;
+        const uint32_t column = (uint32_t)exactQuotient(index, byRows);
+        const uint32_t i = (uint32_t)index - column * (uint32_t)rows;
+        if (i - 1 >= interiorRows)
+            break;
+        if (column - page.firstInteriorColumn >= interiorCols
+            && !enterPage(column, rows, cols, pages, byCols, &page))
+            break;
+        const int64_t key =
+            (page.rowKeyBase + i) * cols + (column - page.firstInteriorColumn + 1);
         if (key <= previousKey)
             break;
         previousKey = key;

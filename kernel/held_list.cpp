@@ -32,10 +32,10 @@ bool enterPage(uint32_t column, int32_t rows, int32_t cols, int32_t pages, Exact
     return true;
 }
 
-/* One past the largest entry that can name a node: entries truncate to
- * the 1-based index below it, and indices stop below 2^31 (what
- * truncatesToInt32 lets through) or at the array's end. Exact as a
- * double. */
+/* What the entries that name a node stay below: an entry truncates to
+ * its 1-based index, which stops at the array's end, and at 2^31, inside
+ * the range truncatesToInt32 lets through (where the conversion is
+ * defined; checking both bounds a fourth slower). Exact as a double. */
 double entryLimit(int32_t rows, int32_t cols, int32_t pages)
 {
     const int64_t top = (int64_t)1 << 31;

@@ -2,6 +2,7 @@
 #include "schedules.h"
 
 #include "free_sweeps.h"
+#include "held/chunk_restore.h"
 #include "held/page_restore.h"
 #include "held/slab_restore.h"
 
@@ -11,8 +12,9 @@ void runNothing(BufferPair, int32_t, const CallPlan &, const ColumnSweep &) {}
 
 /* In the order of SweepKind. */
 const ScheduleRunner runners[] = {runNothing,        runWholeSweeps, runGridPipeline,
-                                  runVolumePipeline, runHeldPages,   runHeldSlabs};
-static_assert(sizeof runners / sizeof runners[0] == sweepHeldSlabs + 1,
+                                  runVolumePipeline, runHeldPages,   runHeldSlabs,
+                                  runHeldGridPipeline};
+static_assert(sizeof runners / sizeof runners[0] == sweepHeldGridPipeline + 1,
               "one runner for every SweepKind");
 
 } // namespace

@@ -200,7 +200,11 @@ SweepPlan planSparseVolumeSlabs(int32_t rows, int32_t cols, int32_t pages, int32
  * its bits by column where the borrowed column has the room
  * (columnBitsBesideCursors). A sparse list on a volume the free sweep runs
  * in slabs takes the free volume's slabs, whose pages' entries are few
- * enough to be read once per slab. */
+ * enough to be read once per slab. A short list on a grid the free sweep
+ * pipelines as deep as those slabs would go takes the free grid's own
+ * pipeline (sweepHeldGridPipeline), which brings each column into the
+ * cache once a pass where slabs bring in depth + 1 more for each slab:
+ * its positions fit on the stack, sorted into the chunks' order. */
 SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
                    int32_t matchedHeld, const CacheBudgets &budgets)
 {
@@ -219,6 +223,14 @@ SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations
     if (slabsPay) {
         const int32_t slab = tuning::heldBlockColumns;
         const int32_t depth = heldSlabDepth(rows, cols, pages, slab, iterations, budgets);
+        if (!isVolume(pages) && depth > 0 && matchedHeld <= maxHeldPositionsOnStack) {
+            const SweepPlan free = planFreeGrid(rows, cols, iterations, budgets);
+            if (free.kind == sweepGridPipeline && free.gridPipeline.depth >= depth) {
+                SweepPlan plan = free;
+                plan.kind = sweepHeldGridPipeline;
+                return plan;
+            }
+        }
         if (depth > 0) {
             SweepPlan plan = planOfKind(sweepHeldSlabs);
             plan.heldSlabs.depth = depth;

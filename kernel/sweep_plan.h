@@ -29,7 +29,12 @@ enum SweepKind {
      * list on a volume the free sweep runs in slabs: a free volume's
      * order in slabs of columns (a grid is one page), each window's held
      * nodes put back as soon as it is swept (held/slab_restore.cpp). */
-    sweepHeldSlabs
+    sweepHeldSlabs,
+    /* A short list on a grid the free sweep pipelines as deep as held
+     * slabs would go: the free grid's pipeline (gridPipeline), each
+     * chunk's held nodes put back as soon as it is swept
+     * (held/chunk_restore.cpp). */
+    sweepHeldGridPipeline
 };
 
 /* The most iterations a pass runs: its runners keep a few integers per
@@ -56,8 +61,9 @@ inline bool heldColumnBitsFit(int32_t rows, int32_t coveredColumns)
     return heldCursorWords(rows) + (int64_t)coveredColumns * heldBitmapWords(rows) <= rows;
 }
 
-/* sweepGridPipeline: depth iterations per pass, chunkColumns columns per
- * kernel call, each iteration two chunks behind the one before. */
+/* sweepGridPipeline and sweepHeldGridPipeline: depth iterations per
+ * pass, chunkColumns columns per kernel call, each iteration two chunks
+ * behind the one before. */
 struct GridPipeline {
     int32_t depth;
     int32_t chunkColumns;

@@ -5,6 +5,7 @@
 
 #include "boundary_words.h"
 #include "held_bits.h"
+#include "list_copy.h"
 
 namespace {
 
@@ -101,47 +102,6 @@ void restoreHeldBefore(const HeldRows &h, const double *from, int32_t endColumn)
         } while (k < limit);
         storeInWord(cursorSlot(h, i), SlotPair{n, k});
     }
-}
-
-/* The positions of the matched entries, as the list gives them or as
- * read from it once per call into the stack (positionsOnStack), which
- * spares every sweep a conversion and an eight-byte load per entry. */
-struct PositionsInList {
-    const double *entries;
-    int32_t operator[](int32_t n) const { return matchedPosition(entries, n); }
-};
-
-struct PositionsOnStack {
-    const int32_t *positions;
-    int32_t operator[](int32_t n) const { return positions[n]; }
-};
-
-/* Held nodes keep the value they had: the entries from `from` on that lie
- * before pageEnd (at most to `count`) copied back, in list order, four at
- * a time, their four loads before their four stores, which copies a fifth
- * faster than node by node (docs/performance.md, "Held nodes"). Returns
- * the first entry beyond. The entries' pages never decrease, so when the
- * fourth of four lies in the page, all four do. */
-template <class Positions>
-int32_t restoreInListOrder(Positions position, int32_t from, int32_t count, int64_t pageEnd,
-                           BufferPair now)
-{
-    int32_t n = from;
-    for (; count - n >= 4 && position[n + 3] < pageEnd; n += 4) {
-        const int32_t at0 = position[n], at1 = position[n + 1];
-        const int32_t at2 = position[n + 2], at3 = position[n + 3];
-        const double value0 = now.read[at0], value1 = now.read[at1];
-        const double value2 = now.read[at2], value3 = now.read[at3];
-        now.write[at0] = value0;
-        now.write[at1] = value1;
-        now.write[at2] = value2;
-        now.write[at3] = value3;
-    }
-    for (; n < count && position[n] < pageEnd; ++n) {
-        const int32_t at = position[n];
-        now.write[at] = now.read[at];
-    }
-    return n;
 }
 
 /* Held nodes put back from a bit per node (bitsInBoundary), where the
@@ -263,9 +223,9 @@ void sweepPageWithHeld(const ColumnSweep &sweep, BufferPair now, int32_t k, Matc
     if (blockColumns == 0) {
         sweepPage(sweep, now, k);
         const int64_t pageEnd = pageOffset(sweep, k + 1);
-        *next = positions ? restoreInListOrder(PositionsOnStack{positions}, *next, held.count,
+        *next = positions ? restoreEntriesBefore(PositionsOnStack{positions}, *next, held.count,
                                                pageEnd, now)
-                          : restoreInListOrder(PositionsInList{held.entries}, *next, held.count,
+                          : restoreEntriesBefore(PositionsInList{held.entries}, *next, held.count,
                                                pageEnd, now);
         return;
     }

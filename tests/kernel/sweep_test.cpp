@@ -523,6 +523,20 @@ TEST_P(EveryPath, HeldListsOnSmallGridsBlockedBySmallBudgetsMatchTranscription)
                                smallBudgets());
 }
 
+/* The held grids' list kinds and runs: kind 1 cut short two thirds in by
+ * an entry out of sweep order, kind 2 in column order (little of it
+ * matches); 17 iterations (deep) or 7. */
+void reorderHeldAndSetRun(RelaxCase &c, int kind, bool deep)
+{
+    if (kind == 1 && c.held.size() > 3)
+        c.held.insert(c.held.begin() + (int64_t)c.held.size() * 2 / 3, c.held[1]);
+    if (kind == 2)
+        std::sort(c.held.begin(), c.held.end());
+    c.count = deep ? 17 : 7;
+    c.timeStep = 0.45;
+    c.bandWidth = 1.5;
+}
+
 /* Held grids swept in slabs of columns, as held grids the free sweep
  * would pipeline are: two slabs and more, a ragged last one, passes 16
  * deep (whose windows cover 31 columns) and 2, one pass and several (a
@@ -560,18 +574,14 @@ TEST_P(EveryPath, HeldListsOnGridsInSlabsMatchTranscription)
                     for (int32_t j = 1; j < s.cols - 1; ++j)
                         if (random.below(oneIn) == 0 && i % 4 != 1 && (kind != 3 || i % 32 < 16))
                             c.held.push_back(i + (double)j * s.rows + 1);
-                if (kind == 1 && c.held.size() > 3)
-                    c.held.insert(c.held.begin() + (int64_t)c.held.size() * 2 / 3, c.held[1]);
-                if (kind == 2)
-                    std::sort(c.held.begin(), c.held.end());
-                c.count = deep ? 17 : 7;
-                c.timeStep = 0.45;
-                c.bandWidth = 1.5;
-                /* Too large to be swept whole; slabs of every iteration
-                 * (deep) or of two within the budget. */
+                reorderHeldAndSetRun(c, kind, deep);
+                /* Too large to be swept whole, and for the free grid's
+                 * pipeline; slabs of every iteration (deep) or of two
+                 * within the budget. */
                 CacheBudgets budgets = defaultCacheBudgets();
                 budgets.heldWholeBytes = 1024;
                 budgets.wholeSweepBytes = 1024;
+                budgets.pipelineBytes = 1024;
                 budgets.slabPipelineBytes = deep ? (int64_t)1 << 40 : (int64_t)19 * s.rows * 16;
                 const SweepPlan plan = planOf(c, budgets);
                 EXPECT_EQ(plan.kind, sweepHeldSlabs) << c.name;
@@ -595,6 +605,73 @@ TEST_P(EveryPath, HeldListsOnGridsInSlabsMatchTranscription)
             }
     EXPECT_TRUE(onePass && severalPasses && raggedSlab) << "the shapes no longer reach every kind of pass";
     EXPECT_TRUE(denseByColumn && denseByRow) << "the shapes no longer reach both layouts of a dense list's bits";
+}
+
+/* Short lists on grids the free sweep pipelines as deep as held slabs
+ * would go: the free grid's pipeline, each chunk's held nodes put back
+ * from positions sorted on the stack. Chunks of several columns and of
+ * one, a ragged last chunk, one pass and several (a last pass of one
+ * iteration among them); sparse lists in sweep order with entries in the
+ * first and last interior columns, cut short, and in column order; and
+ * the first 4096 and 4097 interior nodes, the stack's room and one beyond
+ * it (held slabs). The boundary holds edge values, bit for bit. */
+TEST_P(EveryPath, ShortHeldListsInTheFreeGridsPipelineMatchTranscription)
+{
+    struct Shape { int32_t rows, cols; };
+    const Shape shapes[] = {{20, 34}, {9, 70}, {130, 37}, {300, 25}};
+    CaseRandom random(1729);
+    bool severalPasses = false, raggedChunk = false, wideChunks = false, narrowChunks = false;
+    for (const Shape &s : shapes)
+        for (int kind = 0; kind < 5; ++kind)
+            for (bool deep : {true, false}) {
+                /* The first 4096 and 4097 nodes, where the grid has them. */
+                if (kind >= 3 && (s.rows - 2) * (s.cols - 2) < 4097)
+                    continue;
+                RelaxCase c;
+                c.name = "short list in the grid pipeline " + std::to_string(s.rows) + "x"
+                         + std::to_string(s.cols) + ", list kind " + std::to_string(kind)
+                         + (deep ? ", deep" : "");
+                c.rows = s.rows;
+                c.cols = s.cols;
+                c.grid = distortedCircle(s.rows, s.cols, 1.7);
+                putEdgeValuesInBoundary(c, random);
+                const int32_t firstNodes = kind == 3 ? 4096 : 4097;
+                for (int32_t i = 1; i < s.rows - 1; ++i)
+                    for (int32_t j = 1; j < s.cols - 1; ++j) {
+                        const bool edge = j == 1 || j == s.cols - 2;
+                        if (kind >= 3 ? (int32_t)c.held.size() < firstNodes
+                                      : random.below(edge ? 3 : 40) == 0)
+                            c.held.push_back(i + (double)j * s.rows + 1);
+                    }
+                reorderHeldAndSetRun(c, kind, deep);
+                /* Too large to be swept whole; the free grid's pipeline
+                 * every iteration deep (deep) or three deep, slabs two
+                 * deep. */
+                const int32_t chunk = tuning::pipelineNodesPerCall / s.rows > 1
+                                          ? tuning::pipelineNodesPerCall / s.rows : 1;
+                CacheBudgets budgets = defaultCacheBudgets();
+                budgets.heldWholeBytes = 1024;
+                budgets.wholeSweepBytes = 1024;
+                budgets.pipelineBytes = deep ? (int64_t)1 << 40 : (int64_t)4 * 2 * 16 * s.rows * chunk;
+                budgets.slabPipelineBytes = (int64_t)19 * 16 * s.rows;
+                const SweepPlan plan = planOf(c, budgets);
+                if (kind == 4) {
+                    EXPECT_EQ(plan.kind, sweepHeldSlabs) << c.name;
+                    expectMatchesReference(c, budgets);
+                    continue;
+                }
+                ASSERT_EQ(plan.kind, sweepHeldGridPipeline) << c.name;
+                const GridPipeline pipeline = plan.gridPipeline;
+                EXPECT_EQ(pipeline.depth, deep ? maxPipelineDepth : 3) << c.name;
+                EXPECT_EQ(pipeline.chunkColumns, chunk) << c.name;
+                severalPasses |= caseIterations(c) % pipeline.depth == 1;
+                raggedChunk |= (s.cols - 2) % pipeline.chunkColumns != 0;
+                wideChunks |= pipeline.chunkColumns > 1;
+                narrowChunks |= pipeline.chunkColumns == 1;
+                expectMatchesReference(c, budgets);
+            }
+    EXPECT_TRUE(severalPasses && raggedChunk && wideChunks && narrowChunks)
+        << "the shapes no longer reach every kind of pass and chunk";
 }
 
 /* Grids lying wholly on one side of the band, where whole vectors share

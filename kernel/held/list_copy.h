@@ -1,0 +1,60 @@
+/* Internal to the kernel: held nodes put back in the order of their
+ * positions, from the list or from the positions a call keeps on the
+ * stack (held/page_restore.cpp: a page's, in list order;
+ * held/chunk_restore.cpp: a grid's chunks, in column order). */
+#ifndef DISTRELAX_LIST_COPY_H
+#define DISTRELAX_LIST_COPY_H
+
+#include <stdint.h>
+
+#include "held_list.h"
+#include "sweep_run.h"
+
+namespace {
+
+/* The positions of the matched entries, as the list gives them or as
+ * read from it once per call into the stack (positionsOnStack), which
+ * spares every sweep a conversion and an eight-byte load per entry. */
+struct PositionsInList {
+    const double *entries;
+    int32_t operator[](int32_t n) const { return matchedPosition(entries, n); }
+};
+
+struct PositionsOnStack {
+    const int32_t *positions;
+    int32_t operator[](int32_t n) const { return positions[n]; }
+};
+
+/* Held nodes keep the value they had: the entries from `from` on (at
+ * most to `count`) that lie before `end` copied back, four at a time,
+ * their four loads before their four stores, which copies a fifth faster
+ * than node by node (docs/performance.md, "Held nodes"). Returns the first
+ * entry beyond. Once an entry lies at or beyond `end`, every later one
+ * does (a page's entries in list order, their pages never decreasing; a
+ * grid's positions sorted), so when the fourth of four lies before it,
+ * all four do. */
+template <class Positions>
+int32_t restoreEntriesBefore(Positions position, int32_t from, int32_t count, int64_t end,
+                             BufferPair now)
+{
+    int32_t n = from;
+    for (; count - n >= 4 && position[n + 3] < end; n += 4) {
+        const int32_t at0 = position[n], at1 = position[n + 1];
+        const int32_t at2 = position[n + 2], at3 = position[n + 3];
+        const double value0 = now.read[at0], value1 = now.read[at1];
+        const double value2 = now.read[at2], value3 = now.read[at3];
+        now.write[at0] = value0;
+        now.write[at1] = value1;
+        now.write[at2] = value2;
+        now.write[at3] = value3;
+    }
+    for (; n < count && position[n] < end; ++n) {
+        const int32_t at = position[n];
+        now.write[at] = now.read[at];
+    }
+    return n;
+}
+
+} // namespace
+
+#endif

@@ -15,13 +15,8 @@ void runGridPass(BufferPair buffers, int32_t depth, int32_t chunk, const ColumnS
         sweepAllColumns(sweep, buffers);
         return;
     }
-    const int32_t cols = sweep.cols;
-    const int32_t interior = cols - 2;
-    const int32_t chunks = (interior + chunk - 1) / chunk;
-    visitPipelined(chunks, depth, 2, [&](int32_t s, int32_t q) {
-        const int32_t j = 1 + q * chunk;
-        const int32_t width = chunk < cols - 1 - j ? chunk : cols - 1 - j;
-        sweepColumns(sweep, afterSteps(buffers, s), 0, j, width);
+    visitGridChunks(sweep, depth, chunk, [&](int32_t s, int32_t first, int32_t width) {
+        sweepColumns(sweep, afterSteps(buffers, s), 0, first, width);
     });
 }
 

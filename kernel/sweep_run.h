@@ -7,9 +7,10 @@
  *              constants: everything a runner needs to sweep columns.
  *              A 2-D grid is one page (page 0, pageStride 0); a volume's
  *              interior pages are 1 .. pages-2, pageStride apart.
- * visitPipelined, visitSlabs, runInPasses
- *              the order of a pipelined pass, of a pass over slabs of
- *              columns, and the passes of a call. */
+ * visitPipelined, visitGridChunks, visitSlabs, runInPasses
+ *              the order of a pipelined pass, of a grid's pass over
+ *              chunks of columns, of a pass over slabs of columns, and
+ *              the passes of a call. */
 #ifndef DISTRELAX_SWEEP_RUN_H
 #define DISTRELAX_SWEEP_RUN_H
 
@@ -109,6 +110,21 @@ inline void visitPipelined(int32_t count, int32_t depth, int32_t lag, Visit visi
                 visit(s, q);
         }
     }
+}
+
+/* The order of a grid's pipelined pass over chunks of `chunk` columns:
+ * iteration s two chunks behind iteration s-1 (free_sweeps.cpp says why
+ * two are enough). visit(s, first, width) does iteration s's work on
+ * columns first .. first+width-1, the last chunk ragged. */
+template <class Visit>
+inline void visitGridChunks(const ColumnSweep &sweep, int32_t depth, int32_t chunk, Visit visit)
+{
+    const int32_t cols = sweep.cols;
+    const int32_t chunks = (cols - 2 + chunk - 1) / chunk;
+    visitPipelined(chunks, depth, 2, [&](int32_t s, int32_t q) {
+        const int32_t first = 1 + q * chunk;
+        visit(s, first, chunk < cols - 1 - first ? chunk : cols - 1 - first);
+    });
 }
 
 /* Columns from .. to-1 (none if from >= to). */

@@ -21,15 +21,11 @@ void runHeldGridPass(BufferPair buffers, int32_t depth, int32_t chunk, const int
     int32_t next[maxPipelineDepth];
     for (int32_t s = 0; s < depth; ++s)
         next[s] = 0;
-    const int32_t cols = sweep.cols;
-    const int32_t chunks = (cols - 2 + chunk - 1) / chunk;
-    visitPipelined(chunks, depth, 2, [&](int32_t s, int32_t q) {
-        const int32_t j = 1 + q * chunk;
-        const int32_t width = chunk < cols - 1 - j ? chunk : cols - 1 - j;
+    visitGridChunks(sweep, depth, chunk, [&](int32_t s, int32_t first, int32_t width) {
         const BufferPair now = afterSteps(buffers, s);
-        sweepColumns(sweep, now, 0, j, width);
+        sweepColumns(sweep, now, 0, first, width);
         next[s] = restoreEntriesBefore(PositionsOnStack{positions}, next[s], count,
-                                       (int64_t)(j + width) * sweep.rows, now);
+                                       (int64_t)(first + width) * sweep.rows, now);
     });
 }
 
@@ -41,8 +37,7 @@ void runHeldGridPipeline(BufferPair buffers, int32_t iterations, const CallPlan 
     const GridPipeline plan = call.sweep.gridPipeline;
     int32_t positions[maxHeldPositionsOnStack];
     const int32_t count = call.held.count;
-    for (int32_t n = 0; n < count; ++n)
-        positions[n] = matchedPosition(call.held.entries, n);
+    readPositions(call.held, positions);
     std::sort(positions, positions + count);
     runInPasses(buffers, iterations, plan.depth, [&](BufferPair pair, int32_t run) {
         runHeldGridPass(pair, run, plan.chunkColumns, positions, count, sweep);

@@ -25,6 +25,14 @@ struct PositionsOnStack {
     int32_t operator[](int32_t n) const { return positions[n]; }
 };
 
+/* Once per call: every matched entry's position, into `positions`
+ * (room for held.count, at most maxHeldPositionsOnStack). */
+inline void readPositions(MatchedHeld held, int32_t *positions)
+{
+    for (int32_t n = 0; n < held.count; ++n)
+        positions[n] = matchedPosition(held.entries, n);
+}
+
 /* Held nodes keep the value they had: the entries from `from` on (at
  * most to `count`) that lie before `end` copied back, four at a time,
  * their four loads before their four stores, which copies a fifth faster

@@ -285,8 +285,7 @@ void runHeldPages(BufferPair buffers, int32_t iterations, const CallPlan &call,
     int32_t positionsOnStack[maxHeldPositionsOnStack];
     const int32_t *positions = nullptr;
     if (plan.positionsOnStack) {
-        for (int32_t n = 0; n < call.held.count; ++n)
-            positionsOnStack[n] = matchedPosition(call.held.entries, n);
+        readPositions(call.held, positionsOnStack);
         positions = positionsOnStack;
     }
     runInPasses(buffers, iterations, plan.pagesDeep, [&](BufferPair pair, int32_t run) {

@@ -138,15 +138,16 @@ bench:
 	cmake --build $(BUILD)/bench -j $(JOBS) --target bench_relax
 	$(BUILD)/bench/bench/bench_relax --benchmark_color=false
 
-# One archive with the four modules, the help and tools as the build
+# One archive with the four builds of each module (distrelax and the
+# tools' helper distrelax_interface), the help and tools as the build
 # stamped them (every .m file it writes into the dist folder), README and
-# licence, and what build_distrelax needs to build a module where none
+# licence, and what build_distrelax needs to build the modules where none
 # is prebuilt (the list the native build writes); and the Octave package,
-# which compiles the module on install.
+# which compiles them on install.
+MODULE_FILES := $(foreach name,distrelax distrelax_interface,$(foreach ext,mexa64 mexw64 mexw32 mex,$(DIST)/$(name).$(ext)))
 dist: windows
 	rm -rf $(BUILD)/bundle && mkdir -p $(BUILD)/bundle/distrelax
-	cp $(DIST)/distrelax.mexa64 $(DIST)/distrelax.mexw64 $(DIST)/distrelax.mexw32 \
-	   $(DIST)/distrelax.mex $(DIST)/*.m \
+	cp $(MODULE_FILES) $(DIST)/*.m \
 	   README.md LICENSE NEWS $(BUILD)/bundle/distrelax/
 	while read -r file; do \
 	  mkdir -p $(BUILD)/bundle/distrelax/$$(dirname $$file) && cp $$file $(BUILD)/bundle/distrelax/$$file || exit 1; \

@@ -1,8 +1,9 @@
 function module = build_distrelax (outdir, machine)
-%BUILD_DISTRELAX  Build the DISTRELAX module from source for this host.
-%   BUILD_DISTRELAX compiles the module with the MEX compiler of the MATLAB
-%   or GNU Octave it runs in and writes distrelax.<mexext>, the help text
-%   and the tools into the folder build/<mexext> beside this file.
+%BUILD_DISTRELAX  Build the DISTRELAX modules from source for this host.
+%   BUILD_DISTRELAX compiles the module and the tools' helper with the MEX
+%   compiler of the MATLAB or GNU Octave it runs in and writes
+%   distrelax.<mexext>, distrelax_interface.<mexext>, the help text and the
+%   tools into the folder build/<mexext> beside this file.
 %   BUILD_DISTRELAX(OUTDIR) writes them into OUTDIR, which is created if
 %   it does not exist. MODULE = BUILD_DISTRELAX(...) returns the path of
 %   the module. Afterwards:
@@ -23,10 +24,11 @@ function module = build_distrelax (outdir, machine)
 %
 %   PLAN = BUILD_DISTRELAX('-plan', MACHINE) compiles nothing and returns
 %   what a build for the machine name MACHINE (x86_64, i686, aarch64,
-%   GLNXA64, ...) would compile: PLAN.sources, the source files relative to
-%   this folder, sorted, and PLAN.family_flags, the flags of its processor
-%   family and word size. BUILD_DISTRELAX('-plan') gives the plan for the
-%   machine it runs on.
+%   GLNXA64, ...) would compile: PLAN.sources, the module's source files
+%   relative to this folder, sorted, PLAN.interface_sources, the helper's,
+%   and PLAN.family_flags, the flags of its processor family and word
+%   size. BUILD_DISTRELAX('-plan') gives the plan for the machine it runs
+%   on.
 %
 %   Errors: build_distrelax:missingFile (a source is not where this file
 %   expects it), build_distrelax:badOutdir, build_distrelax:unsafePath (a
@@ -46,7 +48,9 @@ function module = build_distrelax (outdir, machine)
     end
     manifest = read_manifest (root, char (machine));
     sources = strrep ({manifest.sources.path}, [root filesep], '');
-    module = struct ('sources', {sort(sources)}, 'family_flags', manifest.family_flags);
+    helper = strrep (manifest.interface_sources, [root filesep], '');
+    module = struct ('sources', {sort(sources)}, 'interface_sources', {sort(helper)}, ...
+                     'family_flags', manifest.family_flags);
     return;
   end
   if (nargin < 1)
@@ -70,7 +74,7 @@ function module = build_distrelax (outdir, machine)
     linker_map = manifest.linker_map;
   end
   use_linker_map = in_octave && isunix () && ~ ismac ();
-  needed = [{sources.path}, manifest.headers, tool_paths];
+  needed = [{sources.path}, manifest.interface_sources, manifest.headers, tool_paths];
   if (use_linker_map)
     needed{end+1} = linker_map;
   end
@@ -91,7 +95,7 @@ function module = build_distrelax (outdir, machine)
   check_safe_path (objdir, 'the temporary folder');
 
   flags = common_flags (manifest, in_octave);
-  include = ['-I' fullfile(root, 'kernel')];
+  include = {['-I' fullfile(root, 'kernel')], ['-I' fullfile(root, 'interface')]};
   if (in_octave)
     check_octave_compiler ();
   else
@@ -100,10 +104,14 @@ function module = build_distrelax (outdir, machine)
     optimise = [manifest.flags.optimise ' ' manifest.flags.numeric];
   end
 
-  fprintf ('Building distrelax.%s from %s\n', mexext (), root);
-  objects = cell (1, numel (sources));
-  for k = 1:numel (sources)
-    src = sources(k);
+  fprintf ('Building distrelax.%s and distrelax_interface.%s from %s\n', mexext (), mexext (), root);
+  % Each file once, the helper's with the common flags; a file both
+  % modules link (the argument checks) is compiled once for both.
+  helper_only = setdiff (manifest.interface_sources, {sources.path});
+  all_sources = [sources, struct('path', helper_only, 'flags', '')];
+  objects = cell (1, numel (all_sources));
+  for k = 1:numel (all_sources)
+    src = all_sources(k);
     fprintf ('  compiling %s\n', src.path);
     all_flags = strtrim ([flags ' ' src.flags]);
     if (in_octave)
@@ -112,15 +120,23 @@ function module = build_distrelax (outdir, machine)
       objects{k} = compile_matlab (src.path, include, all_flags, optimise, mex_options, objdir);
     end
   end
+  [~, helper_objects] = ismember (manifest.interface_sources, {all_sources.path});
 
-  fprintf ('  linking\n');
   % A loaded module cannot be overwritten on Windows: the host holds its
   % file open until the module is cleared.
-  clear ('distrelax');
-  if (in_octave)
-    module = link_octave (objects, outdir, use_linker_map, linker_map);
-  else
-    module = link_matlab (objects, outdir, mex_options);
+  clear ('distrelax', 'distrelax_interface');
+  names = {'distrelax', 'distrelax_interface'};
+  parts = {objects(1:numel (sources)), objects(helper_objects)};
+  for m = 1:numel (names)
+    fprintf ('  linking %s\n', names{m});
+    if (in_octave)
+      built = link_octave (names{m}, parts{m}, outdir, use_linker_map, linker_map);
+    else
+      built = link_matlab (names{m}, parts{m}, outdir, mex_options);
+    end
+    if (m == 1)
+      module = built;
+    end
   end
 
   for k = 1:numel (tool_paths)
@@ -146,6 +162,7 @@ function manifest = read_manifest (root, machine)
   entries = regexp (text, '(?m)^([a-z0-9-]+):[ \t]*([^\r\n]*)', 'tokens');
   manifest.flags = struct ();
   manifest.headers = {};
+  manifest.interface_sources = {};
   manifest.tools = {};
   manifest.linker_map = '';
   manifest.octave_linker_map = '';
@@ -170,6 +187,8 @@ function manifest = read_manifest (root, machine)
         paths{end+1} = fullfile (root, path);
         extra{end+1} = '';
       case 'machine'
+      case 'interface-module'
+        manifest.interface_sources{end+1} = fullfile (root, path);
       case 'header'
         manifest.headers{end+1} = fullfile (root, path);
       case 'tool'
@@ -333,15 +352,15 @@ function object = compile_octave (src, include, flags, objdir)
   saved = getenv ('CXXFLAGS');
   restore = onCleanup (@() restore_variable ('CXXFLAGS', saved));
   setenv ('CXXFLAGS', flags);
-  [output, status] = quiet_mkoctfile ({'--mex', '-c', include, src, '-o', object});
+  [output, status] = quiet_mkoctfile ([{'--mex', '-c'}, include, {src, '-o', object}]);
   if (status ~= 0 || ~ exist (object, 'file'))
     error ('build_distrelax:compileFailed', ...
            'build_distrelax: compiling "%s" failed:\n%s', src, output);
   end
 end
 
-function module = link_octave (objects, outdir, use_linker_map, linker_map)
-  module = fullfile (outdir, ['distrelax.' mexext()]);
+function module = link_octave (name, objects, outdir, use_linker_map, linker_map)
+  module = fullfile (outdir, [name '.' mexext()]);
   args = [{'--mex', '-o', module}, objects];
   if (use_linker_map)
     % mexFunction and Octave's version marker are the module's only
@@ -377,7 +396,7 @@ end
 function object = compile_matlab (src, include, flags, optimise, mex_options, objdir)
   [~, name] = fileparts (src);
   try
-    mex ('-silent', '-c', mex_options{:}, '-outdir', objdir, include, ...
+    mex ('-silent', '-c', mex_options{:}, '-outdir', objdir, include{:}, ...
          ['CXXFLAGS=$CXXFLAGS ' flags], ['CXXOPTIMFLAGS=$CXXOPTIMFLAGS ' optimise], src);
   catch err
     error ('build_distrelax:compileFailed', ...
@@ -389,14 +408,14 @@ function object = compile_matlab (src, include, flags, optimise, mex_options, ob
   end
 end
 
-function module = link_matlab (objects, outdir, mex_options)
+function module = link_matlab (name, objects, outdir, mex_options)
   try
-    mex ('-silent', mex_options{:}, '-outdir', outdir, '-output', 'distrelax', objects{:});
+    mex ('-silent', mex_options{:}, '-outdir', outdir, '-output', name, objects{:});
   catch err
     error ('build_distrelax:compileFailed', ...
-           'build_distrelax: linking the module failed:\n%s', err.message);
+           'build_distrelax: linking %s failed:\n%s', name, err.message);
   end
-  module = fullfile (outdir, ['distrelax.' mexext()]);
+  module = fullfile (outdir, [name '.' mexext()]);
 end
 
 function remove_folder (folder)

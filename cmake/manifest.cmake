@@ -5,6 +5,8 @@
 #                             family (X86, ARM64, ...); its flags in
 #                             DISTRELAX_SOURCE_FLAGS_<path with / as _>
 #   DISTRELAX_FAMILY_SOURCES  the paths of every family's sources
+#   DISTRELAX_INTERFACE_SOURCES  every "interface-module:" path: the
+#                             tools' helper module, distrelax_interface
 #   DISTRELAX_HEADERS, DISTRELAX_TOOLS, DISTRELAX_LINKER_MAP
 #   DISTRELAX_MACHINES        every "machine:" line, "NAME FAMILY BITS"
 # and re-runs CMake whenever the manifest changes; also, for the target's
@@ -17,7 +19,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${DISTRELAX_MANIFEST}")
 endif()
 file(STRINGS "${DISTRELAX_MANIFEST}" manifest_lines REGEX "^[a-z0-9-]+:")
-foreach(kind SOURCES FAMILY_SOURCES HEADERS TOOLS MACHINES)
+foreach(kind SOURCES FAMILY_SOURCES INTERFACE_SOURCES HEADERS TOOLS MACHINES)
   set(DISTRELAX_${kind})
 endforeach()
 foreach(line IN LISTS manifest_lines)
@@ -34,6 +36,8 @@ foreach(line IN LISTS manifest_lines)
     list(APPEND DISTRELAX_FAMILY_SOURCES "${path}")
     string(REPLACE "/" "_" flag_key "${path}")
     set(DISTRELAX_SOURCE_FLAGS_${flag_key} ${words})
+  elseif(key STREQUAL "interface-module")
+    list(APPEND DISTRELAX_INTERFACE_SOURCES ${words})
   elseif(key STREQUAL "header")
     list(APPEND DISTRELAX_HEADERS ${words})
   elseif(key STREQUAL "tool")

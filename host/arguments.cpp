@@ -109,6 +109,22 @@ bool fitsKernelDimensions(const mxArray *array)
     return true;
 }
 
+bool dimensionsMultiplyToInt32(const mxArray *array)
+{
+    const unsigned dims = dimensionCount(array);
+    const mwSize *sizes = mxGetDimensions(array);
+    unsigned long long product = 1;
+    for (unsigned d = 0; d < dims; ++d)
+        if (sizes[d] == 0)
+            return true;
+    for (unsigned d = 0; d < dims; ++d) {
+        if (sizes[d] > int32Max / product)
+            return false;
+        product *= sizes[d];
+    }
+    return true;
+}
+
 void gridDimensions(const mxArray *array, int32_t *rows, int32_t *cols, int32_t *pages)
 {
     const mwSize *sizes = mxGetDimensions(array);

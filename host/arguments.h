@@ -20,6 +20,11 @@ bool hasAtMostThreeDimensions(const mxArray *array);
 /* At most 2147483647 rows, columns and pages each. */
 bool fitsKernelDimensions(const mxArray *array);
 
+/* The product of the dimensions, taken from the dimensions themselves, at
+ * most 2147483647: the element count a host reports in a 32-bit size_t
+ * can wrap to a small number for an array beyond 32 bits of elements. */
+bool dimensionsMultiplyToInt32(const mxArray *array);
+
 /* The grid's rows, columns and pages (1 for a matrix), for an array that
  * passed the two checks above. */
 void gridDimensions(const mxArray *array, int32_t *rows, int32_t *cols, int32_t *pages);

@@ -1,5 +1,7 @@
-/* Every error the gateway raises: identifier and message. Each message
- * names the argument and what it must be; the one %s says what was given. */
+/* Every error the gateways raise: identifier and message. Each message
+ * names the argument and what it must be; the one %s says what was given.
+ * distrelax_interface, the tools' helper, checks its grid with the
+ * module's own rows (badGrid, gridTooLarge) and has two of its own. */
 #ifndef DISTRELAX_ERRORS_H
 #define DISTRELAX_ERRORS_H
 
@@ -12,6 +14,8 @@ enum ErrorKind {
     errBadHeld,
     errHeldTooLong,
     errOutOfMemory,
+    errInterfaceTooFewInputs,
+    errInterfaceOutOfMemory,
     errorKindCount
 };
 
@@ -44,6 +48,10 @@ static const ErrorInfo errorTable[] = {
      "HELD (input 4) must have at most 2147483647 elements; given %s."},
     {"distrelax:outOfMemory",
      "distrelax could not allocate its scratch grid of %s doubles."},
+    {"distrelax:tooFewInputs",
+     "distrelax_interface needs PHI (input 1); given %s inputs."},
+    {"distrelax:outOfMemory",
+     "distrelax_interface could not allocate its lists for %s nodes."},
 };
 static_assert(sizeof errorTable / sizeof errorTable[0] == errorKindCount,
               "every ErrorKind needs its row in errorTable");

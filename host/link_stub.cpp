@@ -17,7 +17,7 @@ T nothing()
 } // namespace
 
 /* name stands for MATLAB's symbol (mex_api.h). */
-#define DISTRELAX_STUB(library, naming, type, name, parameters) \
+#define DISTRELAX_STUB(library, naming, callers, type, name, parameters) \
     DISTRELAX_STUB_IN_##library(type, name, parameters)
 #define DISTRELAX_STUB_DEFINITION(type, symbol, parameters) \
     extern "C" __attribute__((visibility("default"))) type symbol parameters { return nothing<type>(); }

@@ -21,9 +21,18 @@
 typedef struct mxArray_tag mxArray;
 typedef size_t mwSize;
 
+/* A MATLAB header included before this one has declared the enum and
+ * made mxCreateDoubleMatrix a macro for the symbol of its API: a second
+ * definition of the enum would not compile, and the check below still
+ * tells whether that symbol is the one this module imports. */
+#if !defined(mxCreateDoubleMatrix)
+typedef enum { mxREAL, mxCOMPLEX } mxComplexity;
+#endif
+
 #if !defined(DISTRELAX_HOST_OCTAVE)
 #define mxGetNumberOfDimensions mxGetNumberOfDimensions_730
 #define mxGetDimensions mxGetDimensions_730
+#define mxCreateDoubleMatrix mxCreateDoubleMatrix_730
 #endif
 
 /* Each name stands for the symbol its naming gives it (host_functions.h). */
@@ -33,7 +42,7 @@ constexpr bool distrelaxSameSpelling(const char *a, const char *b)
 {
     return *a == *b && (*a == '\0' || distrelaxSameSpelling(a + 1, b + 1));
 }
-#define DISTRELAX_CHECK_SYMBOL(library, naming, type, name, parameters)           \
+#define DISTRELAX_CHECK_SYMBOL(library, naming, callers, type, name, parameters)  \
     static_assert(distrelaxSameSpelling(DISTRELAX_SPELLING(name),                             \
                                         #name DISTRELAX_HOST_SUFFIX_##naming),                \
                   #name " must stand for " #name DISTRELAX_HOST_SUFFIX_##naming               \
@@ -42,7 +51,7 @@ DISTRELAX_HOST_FUNCTIONS(DISTRELAX_CHECK_SYMBOL)
 #undef DISTRELAX_CHECK_SYMBOL
 
 extern "C" {
-#define DISTRELAX_DECLARE(library, naming, type, name, parameters) \
+#define DISTRELAX_DECLARE(library, naming, callers, type, name, parameters) \
     type name parameters;
 DISTRELAX_HOST_FUNCTIONS(DISTRELAX_DECLARE)
 #undef DISTRELAX_DECLARE

@@ -57,41 +57,36 @@ end
 
 % The interior nodes whose sign differs from the sign of one of their four
 % neighbours (six in a volume), as 1-based linear indices in sweep order
-% (page by page, each page row by row). The grid is passed over only to
-% find where neighbouring nodes differ in being positive, a byte a node,
-% and where the zeros and NaNs are; everything after works on the short
-% lists of those places.
+% (page by page, each page row by row): from the compiled helper, one pass
+% over the grid, for any real array (taken as doubles, which keeps every
+% sign), and here for a complex one, whose sign is its direction.
 function held = interface_nodes (phi)
-  [rows, cols, pages] = size (phi);
-  volume = ndims (phi) == 3;
-  held = zeros (1, 0);
-  if (rows < 3 || cols < 3 || (volume && pages < 3))
+  if (isreal (phi))
+    if (~ isa (phi, 'double') || issparse (phi))
+      phi = full (double (phi));
+    end
+    held = distrelax_interface (phi);
     return;
   end
-  if (isreal (phi))
-    s = phi(:) > 0;
-    special = find (~ (s | phi(:) < 0)) - 1;
-  else
-    s = sign (double (phi(:)));
-    special = find (s == 0 | isnan (s)) - 1;
+  [rows, cols, pages] = size (phi);
+  held = zeros (1, 0);
+  if (rows < 3 || cols < 3 || (ndims (phi) == 3 && pages < 3))
+    return;
   end
   page = rows * cols;
-  % Pairs of neighbours down a column (k, k+1), along a row (k, k+rows)
-  % and, in a volume, across pages (k, k+page), one positive and one not,
-  % as 0-based first positions. Of different signs, but for a zero or a
-  % NaN, which the next step takes up.
+  s = sign (double (phi(:)));
+  % The first node (0-based) of each pair of neighbours whose signs differ,
+  % down a column (k, k+1), along a row (k, k+rows) and across pages (k,
+  % k+page); then each zero or NaN with each of its neighbours: a NaN has
+  % no sign, so it differs from every neighbour, NaN or not; a zero from
+  % every one that is not zero.
   down = find (s(1:end-1) ~= s(2:end)) - 1;
   down = down(mod (down, rows) ~= rows - 1);              % not across two columns
   across = find (s(1:end-rows) ~= s(rows+1:end)) - 1;
   across = across(mod (across, page) < page - rows);      % not across two pages
-  nodes = [down; down + 1; across; across + rows];
-  if (volume)
-    deep = find (s(1:end-page) ~= s(page+1:end)) - 1;
-    nodes = [nodes; deep; deep + page];
-  end
-  % Each zero or NaN with each of its neighbours: a NaN has no sign, so it
-  % differs from every neighbour, NaN or not; a zero from every one that
-  % is not zero.
+  deep = find (s(1:end-page) ~= s(page+1:end)) - 1;
+  nodes = [down; down + 1; across; across + rows; deep; deep + page];
+  special = find (s == 0 | isnan (s)) - 1;
   if (~ isempty (special))
     [from, to] = face_neighbours (special, rows, cols, pages);
     differs = isnan (phi(from + 1)) | phi(to + 1) ~= 0;
@@ -100,15 +95,12 @@ function held = interface_nodes (phi)
   k = floor (nodes / page);
   i = mod (nodes, rows);
   j = (mod (nodes, page) - i) / rows;
-  interior = i >= 1 & i <= rows - 2 & j >= 1 & j <= cols - 2;
-  if (volume)
-    interior = interior & k >= 1 & k <= pages - 2;
-  end
+  interior = i >= 1 & i <= rows - 2 & j >= 1 & j <= cols - 2 & (pages == 1 | (k >= 1 & k <= pages - 2));
   % Page by page, each page row by row, ascending.
   key = unique ((k(interior) * rows + i(interior)) * cols + j(interior));
   j = mod (key, cols);
   i = mod ((key - j) / cols, rows);
-  k = floor (key / (rows * cols));
+  k = floor (key / page);
   held = reshape (i + j * rows + k * page + 1, 1, []);
 end
 

@@ -50,16 +50,18 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band)
   end
   % COUNT and [DT EPSILON] are checked by the module, in the one call below.
   warn_of_unstable_step (phi0, step_band);
-  if (nargout > 1)
-    [held, held_mask] = distrelax_held (phi0, 'interface');
-  else
-    held = distrelax_held (phi0, 'interface');
-  end
+  % The interface nodes in sweep order and their distances, from the
+  % compiled helper; then held while the rest relaxes.
+  [held, distances] = distrelax_interface (phi0);
   phi = phi0;
   if (~ isempty (held))
-    phi(held) = interface_distances (phi0, held);
+    phi(held) = distances;
   end
   phi = distrelax (phi, count, step_band, held);
+  if (nargout > 1)
+    held_mask = false (size (phi0));
+    held_mask(held) = true;
+  end
 end
 
 % The sweep is stable only for steps up to 1/sqrt(2 d) with the exact
@@ -79,111 +81,6 @@ function warn_of_unstable_step (phi0, step_band)
              ['distrelax_redistance: DT = %g is above %.4g = 1/sqrt(%d), the largest step for which ' ...
               'the sweep of a %s is stable; it may diverge (0.35 is a safe step for volumes)'], ...
              step_band(1), limit, 2 * dims, what);
-  end
-end
-
-% The signed distance of each interface node to the zero level set, from
-% the crossings to its face neighbours of the other sign (a zero
-% neighbour is a crossing too). Along the axis to such a neighbour the
-% crossing lies where the parabola through the node behind, the node and
-% the neighbour is zero; that is the distance along the axis, and times
-% the cosine between the axis and the normal, the distance to the
-% interface if it is flat there. The normal is the central-difference
-% gradient at the two nodes, interpolated to the crossing: at the zero
-% level set the gradient points along the normal however the function is
-% scaled, while its size, which the node's own gradient alone would give
-% the distance by, changes with the scale. A node with crossings along
-% several axes takes the mean of their distances weighted by the squared
-% cosines, which favours the axes closest to the normal and, unlike
-% picking one, does not jump where two are equally close. A node without
-% a crossing whose interpolated gradient is non-zero and finite (a NaN or
-% infinite neighbour only, say) keeps its value.
-function d = interface_distances (phi0, held)
-  rows = size (phi0, 1);
-  cols = size (phi0, 2);
-  steps = [1, rows, rows * cols];
-  if (ndims (phi0) < 3)
-    steps = steps(1:2);
-  end
-  held = held(:);
-  p0 = phi0(held);
-  % Every crossing: its node (a position in HELD), axis and side.
-  node = zeros (0, 1);
-  axis = zeros (0, 1);
-  side = zeros (0, 1);
-  for a = 1:numel (steps)
-    for s = [-1 1]
-      p1 = phi0(held + s * steps(a));
-      crossed = isfinite (p0) & isfinite (p1) & ((p0 > 0 & p1 <= 0) | (p0 < 0 & p1 >= 0));
-      k = find (crossed);
-      node = [node; k];
-      axis = [axis; a + 0 * k];
-      side = [side; s + 0 * k];
-    end
-  end
-  d = p0;
-  if (isempty (node))
-    return;
-  end
-  at = held(node);
-  step = side .* steps(axis)';
-  t = crossing_along_axis (phi0(at - step), p0(node), phi0(at + step));
-  % The gradient at the node and at the neighbour, interpolated to the
-  % crossing (T repeated for every axis: MATLAB before R2016b does not
-  % expand a column against a matrix); the cosine of the axis with it.
-  along = repmat (t, 1, numel (steps));
-  g = (1 - along) .* gradient_at (phi0, at, steps) + along .* gradient_at (phi0, at + step, steps);
-  norm = sqrt (sum (g .^ 2, 2));
-  cosine = abs (g(sub2ind (size (g), (1:numel (axis))', axis))) ./ norm;
-  ok = norm > 0 & isfinite (norm);
-  weight = cosine(ok) .^ 2;
-  total = accumarray (node(ok), weight, [numel(held) 1]);
-  sum_distance = accumarray (node(ok), weight .* t(ok) .* cosine(ok), [numel(held) 1]);
-  found = total > 0;
-  d(found) = sign (p0(found)) .* sum_distance(found) ./ total(found);
-end
-
-% Where, between 0 (the node, value P0) and 1 (its neighbour, P1, of the
-% other sign or zero), the parabola through the node behind (PB, at -1),
-% the node and the neighbour is zero; the straight line's crossing where
-% the parabola has no zero there (or cannot be formed).
-function t = crossing_along_axis (pb, p0, p1)
-  line = p0 ./ (p0 - p1);
-  a = (p1 + pb) / 2 - p0;
-  b = (p1 - pb) / 2;
-  discriminant = b .^ 2 - 4 * a .* p0;
-  root = sqrt (max (discriminant, 0));
-  % The two zeros, in the form that loses no digits to cancellation.
-  q = -(b + sign_or_one (b) .* root) / 2;
-  r1 = q ./ a;
-  r2 = p0 ./ q;
-  in1 = r1 >= 0 & r1 <= 1;
-  in2 = r2 >= 0 & r2 <= 1;
-  % Both can lie in [0, 1] only through rounding at an end: the one nearer
-  % the straight line's crossing.
-  pick2 = in2 & (~ in1 | abs (r2 - line) < abs (r1 - line));
-  t = line;
-  t(in1 & ~ pick2) = r1(in1 & ~ pick2);
-  t(pick2) = r2(pick2);
-  bad = ~ (discriminant >= 0 & isfinite (t) & t >= 0 & t <= 1);
-  t(bad) = line(bad);
-end
-
-function s = sign_or_one (x)
-  s = 1 - 2 * (x < 0);
-end
-
-% Central differences at the linear indices K (a column), one-sided
-% where a neighbour would lie beyond the grid's edge: one row a column.
-function g = gradient_at (phi, k, steps)
-  dims = size (phi);
-  g = zeros (numel (k), numel (steps));
-  for a = 1:numel (steps)
-    % The node's 0-based place along axis a.
-    place = mod (floor ((k - 1) / steps(a)), dims(a));
-    low = k - steps(a) .* (place > 0);
-    high = k + steps(a) .* (place < dims(a) - 1);
-    g(:, a) = (phi(high) - phi(low)) ./ max (1, (high - low) / steps(a));
   end
 end
 

@@ -1,7 +1,8 @@
 function ok = distrelax_selftest ()
 %DISTRELAX_SELFTEST  Check the installed DISTRELAX module on known results.
-%   DISTRELAX_SELFTEST prints the release it checks, which module file is
-%   used and 'ok', or what failed. OK = DISTRELAX_SELFTEST returns true
+%   DISTRELAX_SELFTEST prints the release it checks, which module files
+%   are used (DISTRELAX and the tools' helper DISTRELAX_INTERFACE) and
+%   'ok', or what failed. OK = DISTRELAX_SELFTEST returns true
 %   when every check passed.
 
   % Filled in from the project's VERSION file when the tools are copied.
@@ -22,6 +23,19 @@ function ok = distrelax_selftest ()
     return;
   end
   failures = {};
+  % The tools' helper, a module of its own beside it.
+  helper = which ('distrelax_interface');
+  fprintf ('distrelax_interface module: %s\n', helper);
+  [helper_folder, helper_name, helper_ext] = fileparts (helper);
+  if (~ strcmp (helper_ext, ['.' mexext()]))
+    failures{end+1} = sprintf ('no distrelax_interface module for this platform (distrelax_interface.%s) beside it', mexext ());
+  else
+    lone = ones (5);
+    lone(3, 3) = -1;
+    [held, values] = distrelax_interface (lone);
+    if (~ isequal (held, [12 8 13 18 14])), failures{end+1} = 'interface nodes of a lone node: expected 12 8 13 18 14'; end
+    if (abs (values(3) + 1 / sqrt (2)) > 1e-15), failures{end+1} = 'a lone node''s distance: expected -1/sqrt(2)'; end
+  end
   centre = zeros (3);
   centre(2, 2) = 1;
   r = distrelax (centre, 1, [0.5 0]);

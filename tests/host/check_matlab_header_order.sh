@@ -1,5 +1,5 @@
 #!/bin/sh
-# The gateway compiled with a MATLAB-style mex.h included first
+# The gateways compiled with a MATLAB-style mex.h included first
 # (matlab_style_mex.h, from MATLAB's documented macro scheme): with the
 # default API it compiles and its objects import the sized functions as
 # name_730; with the 32-bit API or the interleaved-complex one it must
@@ -12,8 +12,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 compile() { # OUTPUT DEFINES...: every gateway source, the header first
   out=$1; shift
-  for src in distrelax arguments; do
-    "$cxx" -std=c++11 -c -include "$header" "$@" "-I$root/kernel" "-I$root/host" \
+  for src in distrelax distrelax_interface arguments; do
+    "$cxx" -std=c++11 -c -include "$header" "$@" "-I$root/kernel" "-I$root/interface" "-I$root/host" \
       "$root/host/$src.cpp" -o "$work/$out-$src.o" || return 1
   done
 }
@@ -24,7 +24,7 @@ fail() { echo "FAIL $1"; failed=$((failed + 1)); }
 if compile default 2> "$work/default.log"; then
   imports=$(nm -u "$work"/default-*.o | awk '{print $2}' | grep '^mx' | sort -u | tr '\n' ' ')
   case $imports in
-    *mxGetDimensions_730*mxGetNumberOfDimensions_730*) ok "after the default API's header: imports $imports" ;;
+    *mxCreateDoubleMatrix_730*mxGetDimensions_730*mxGetNumberOfDimensions_730*) ok "after the default API's header: imports $imports" ;;
     *) fail "after the default API's header the imports are: $imports" ;;
   esac
 else

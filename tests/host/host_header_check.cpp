@@ -33,7 +33,8 @@ typedef mxArray HostArray;
 namespace project {
 typedef struct mxArray_tag mxArray;
 typedef size_t mwSize;
-#define DISTRELAX_FUNCTION_TYPE(library, naming, type, name, parameters) \
+typedef enum { mxREAL, mxCOMPLEX } mxComplexity;
+#define DISTRELAX_FUNCTION_TYPE(library, naming, callers, type, name, parameters) \
     typedef type name##_type parameters;
 DISTRELAX_HOST_FUNCTIONS(DISTRELAX_FUNCTION_TYPE)
 #undef DISTRELAX_FUNCTION_TYPE
@@ -44,8 +45,8 @@ typedef int mxGetM_wrong_type(const mxArray *array);
 
 namespace {
 
-/* How a type is passed: integers by width, either side's array as one
- * marker, everything else as itself. */
+/* How a type is passed: integers and enumerations by width, either side's
+ * array as one marker, everything else as itself. */
 template <int bytes>
 struct IntegerOfWidth {};
 struct ArrayMarker {};
@@ -56,8 +57,8 @@ struct IsArray {
                               || std::is_same<T, project::mxArray_tag>::value;
 };
 
-template <class T, bool integer = std::is_integral<T>::value && !std::is_const<T>::value
-                                  && !std::is_same<T, bool>::value,
+template <class T, bool integer = (std::is_integral<T>::value || std::is_enum<T>::value)
+                                  && !std::is_const<T>::value && !std::is_same<T, bool>::value,
           bool array = IsArray<T>::value>
 struct Passed {
     typedef T type;
@@ -93,7 +94,7 @@ struct Passed<R(A..., ...), false, false> {
     static_assert(std::is_same<Passed<project::project_type>::type,                     \
                                Passed<decltype(::name)>::type>::value,                  \
                   #name ": host/host_functions.h differs from the host's declaration")
-#define CHECK_ENTRY(library, naming, type, name, parameters) \
+#define CHECK_ENTRY(library, naming, callers, type, name, parameters) \
     SAME_AS_HOST(name##_type, name);
 DISTRELAX_HOST_FUNCTIONS(CHECK_ENTRY)
 #if defined(DISTRELAX_CHECK_A_WRONG_DECLARATION)

@@ -21,36 +21,12 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
 #include "case_file.h"
+#include "load_module.h"
 #include "standin.h"
 #include "tally.h"
 
 namespace {
-
-MexFunction loadModule(const char *path)
-{
-#if defined(_WIN32)
-    HMODULE module = LoadLibraryA(path);
-    if (!module) {
-        printf("cannot load %s (error %lu)\n", path, (unsigned long)GetLastError());
-        return nullptr;
-    }
-    return (MexFunction)(void *)GetProcAddress(module, "mexFunction");
-#else
-    void *module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (!module) {
-        printf("cannot load %s: %s\n", path, dlerror());
-        return nullptr;
-    }
-    return (MexFunction)dlsym(module, "mexFunction");
-#endif
-}
 
 MexFunction mexFunctionOfModule = nullptr;
 
@@ -67,12 +43,6 @@ mxArray *ofClass(StandinClass cls, size_t rows, size_t cols, int complex = 0)
     return standinCreateArray(cls, complex, 2, dims);
 }
 
-std::vector<unsigned char> bytesOf(const mxArray *a)
-{
-    const unsigned char *p = (const unsigned char *)standinRealData(a);
-    size_t n = standinDataBytes(a);
-    return p ? std::vector<unsigned char>(p, p + n) : std::vector<unsigned char>();
-}
 
 std::vector<double> valuesOf(const mxArray *a)
 {

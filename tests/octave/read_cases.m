@@ -20,24 +20,14 @@ function cases = read_cases (file)
     rows = double (fread (fid, 1, 'int32'));
     cols = double (fread (fid, 1, 'int32'));
     pages = double (fread (fid, 1, 'int32'));
-    c.count = bits (fread (fid, 1, '*uint64'), [1 1]);
-    c.band = bits (fread (fid, 2, '*uint64'), [1 2]);
+    c.count = bits_as_doubles (fread (fid, 1, '*uint64'), [1 1]);
+    c.band = bits_as_doubles (fread (fid, 2, '*uint64'), [1 2]);
     c.hasHeld = fread (fid, 1, 'int32');
     heldRows = double (fread (fid, 1, 'int32'));
     heldCols = double (fread (fid, 1, 'int32'));
-    c.held = bits (fread (fid, heldRows * heldCols, '*uint64'), [heldRows heldCols]);
-    c.grid = bits (fread (fid, rows * cols * pages, '*uint64'), [rows cols pages]);
-    c.expected = bits (fread (fid, rows * cols * pages, '*uint64'), [rows cols pages]);
+    c.held = bits_as_doubles (fread (fid, heldRows * heldCols, '*uint64'), [heldRows heldCols]);
+    c.grid = bits_as_doubles (fread (fid, rows * cols * pages, '*uint64'), [rows cols pages]);
+    c.expected = bits_as_doubles (fread (fid, rows * cols * pages, '*uint64'), [rows cols pages]);
     cases(end + 1) = c;
-  end
-end
-
-% The doubles of u, bits kept, in an array of size dims (a volume when it
-% has pages other than 1).
-function x = bits (u, dims)
-  if (isempty (u))
-    x = zeros (dims);
-  else
-    x = reshape (typecast (u(:), 'double'), dims);
   end
 end

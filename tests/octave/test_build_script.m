@@ -11,11 +11,14 @@ function [failed, passed] = test_build_script (root, workdir, casefile)
   log = evalc ('module = build_distrelax (outdir);');
   compiled = regexp (log, 'compiling (\S+)', 'tokens');
   compiled = sort (cellfun (@(t) strrep (t{1}, [root '/'], ''), compiled, 'UniformOutput', false));
-  check (isequal (compiled, manifest_sources (fullfile (root, 'module.manifest'), 'x86')), ...
-         ['compiles the manifest''s sources: ' strjoin(compiled, ' ')]);
+  check (isequal (compiled, manifest_sources (fullfile (root, 'module.manifest'), 'x86', 'all')), ...
+         ['compiles the manifest''s sources of both modules, each once: ' strjoin(compiled, ' ')]);
   check (strcmp (module, fullfile (outdir, ['distrelax.' mexext()])), 'returns the module path');
-  check (exist (module, 'file') == 3, 'the module is a loadable MEX file');
-  check (octave_module_exports (module), 'it exports mexFunction and the MEX version marker alone');
+  helper = fullfile (outdir, ['distrelax_interface.' mexext()]);
+  for built = {module, helper}
+    check (exist (built{1}, 'file') == 3, [built{1} ' is a loadable MEX file']);
+    check (octave_module_exports (built{1}), [built{1} ' exports mexFunction and the MEX version marker alone']);
+  end
   tools = regexp (fileread (fullfile (root, 'module.manifest')), '(?m)^tool:\s*tools/(\S+)', 'tokens');
   for tool = tools
     check (exist (fullfile (outdir, tool{1}{1}), 'file') == 2, [tool{1}{1} ' copied beside the module']);
@@ -24,7 +27,7 @@ function [failed, passed] = test_build_script (root, workdir, casefile)
   check (! isempty (strfind (fileread (fullfile (outdir, 'distrelax_selftest.m')), [ release ])), ...
          'the self-test names the release');
   check (isempty (getenv ('CXXFLAGS')), 'the compiler flags of the session are left as they were');
-  check (numel (tools) >= 4 && numel (dir (outdir)) == 2 + 1 + numel (tools), 'nothing else written into OUTDIR');
+  check (numel (tools) >= 5 && numel (dir (outdir)) == 2 + 2 + numel (tools), 'nothing else written into OUTDIR');
 
   % The freshly built module, not any other one, through the whole test.
   test_module (outdir, casefile);

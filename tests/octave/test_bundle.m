@@ -1,6 +1,6 @@
 function [failed, passed] = test_bundle (archive, workdir, casefile, runner, refused, libdir)
   % The release bundle ARCHIVE where it holds no module for the platform
-  % (macOS, say): unpacked, with the Octave module taken out, DISTRELAX is
+  % (macOS, say): unpacked, with the Octave modules taken out, DISTRELAX is
   % its help file, which raises distrelax:noModule naming the platform and
   % the way out, HELP still reads it, and the self-test says so instead of
   % failing on the call; build_distrelax in the unpacked folder builds a
@@ -11,6 +11,7 @@ function [failed, passed] = test_bundle (archive, workdir, casefile, runner, ref
   untar (archive, workdir);
   bundle = fullfile (workdir, 'distrelax');
   delete (fullfile (bundle, ['distrelax.' mexext()]));
+  delete (fullfile (bundle, ['distrelax_interface.' mexext()]));
   % Away from any folder with a build_distrelax.m or distrelax.m of its
   % own, which would come before the path.
   saved_path = path ();
@@ -30,6 +31,8 @@ function [failed, passed] = test_bundle (archive, workdir, casefile, runner, ref
            && ! isempty (strfind (err.message, 'build_distrelax')), ...
            ['the message names the platform''s module and build_distrelax: ' err.message]);
   end
+  check (strcmp (error_of (@distrelax_interface, magic (4)), 'distrelax:noModule'), ...
+         'the helper without its module is its help file too, and says so');
   out = evalc ('ok = distrelax_selftest ();');
   check (! ok && ! isempty (strfind (out, 'no distrelax module for this platform')) ...
          && ! isempty (strfind (out, 'build_distrelax')), ['the self-test says there is no module: ' out]);

@@ -2,7 +2,8 @@ function [failed, passed] = test_installed (archive, scope, casefile, root)
   % The Octave package as a user of this Octave installs it, with the
   % Octave's own package lists: pkg install (SCOPE 'global', or 'local'
   % for -local), pkg load, the self-test, the shipped files' own tests
-  % (test distrelax, distrelax_held, distrelax_redistance), the whole module
+  % (test distrelax, distrelax_held, distrelax_redistance,
+  % distrelax_interface), the whole module
   % test and the tools' test through the installed module, then pkg
   % uninstall. ROOT holds VERSION and host/errors.h of the release.
   [passed0, failed0] = check ();
@@ -25,7 +26,7 @@ function [failed, passed] = test_installed (archive, scope, casefile, root)
   out = evalc ('ok = distrelax_selftest ();');
   check (ok && ! isempty (strfind (out, ['distrelax ' release])), ...
          ['the self-test passes and names the release: ' out]);
-  for name = {'distrelax', 'distrelax_held', 'distrelax_redistance'}
+  for name = {'distrelax', 'distrelax_held', 'distrelax_redistance', 'distrelax_interface'}
     [ran, total] = test (name{1}, 'quiet');
     check (total > 0 && ran == total, sprintf ('test %s: %d of %d', name{1}, ran, total));
   end

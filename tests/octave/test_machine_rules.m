@@ -26,14 +26,18 @@ function [failed, passed] = test_machine_rules (root)
 
     plan = build_distrelax ('-plan', name);
     check (isequal (plan.sources, want), sprintf ('%s: build_distrelax compiles %s', name, strjoin (plan.sources, ' ')));
+    helper = manifest_sources (manifest, family, 'interface');
+    check (isequal (plan.interface_sources, helper), ...
+           sprintf ('%s: build_distrelax compiles the helper from %s', name, strjoin (plan.interface_sources, ' ')));
     check (strcmp (plan.family_flags, flags), sprintf ('%s: build_distrelax adds the flags "%s"', name, plan.family_flags));
 
     [status, out] = system (sprintf ('make -n -C "%s" -f package/Makefile MKOCTFILE=mkoctfile HOST_TYPE=%s-unknown-linux-gnu 2>&1', ...
                                      root, name));
-    lines = regexp (out, 'CXXFLAGS="([^"]*)" mkoctfile --mex -c -Ikernel -Ihost (\S+\.cpp)', 'tokens');
+    lines = regexp (out, 'CXXFLAGS="([^"]*)" mkoctfile --mex -c -Ikernel -Ihost -Iinterface (\S+\.cpp)', 'tokens');
     got = sort (cellfun (@(t) t{2}, lines, 'UniformOutput', false));
-    check (status == 0 && isequal (got, want), sprintf ('%s: the package compiles %s', name, strjoin (got, ' ')));
-    common = lines(cellfun (@(t) any (strcmp (t{2}, manifest_sources (manifest, ''))), lines));
+    both = manifest_sources (manifest, family, 'all');
+    check (status == 0 && isequal (got, both), sprintf ('%s: the package compiles %s', name, strjoin (got, ' ')));
+    common = lines(cellfun (@(t) any (strcmp (t{2}, manifest_sources (manifest, '', 'all'))), lines));
     if (isempty (flags))
       has_flags = any (cellfun (@(t) ! isempty (strfind (t{1}, '-mfpmath')), lines));
       check (! has_flags, sprintf ('%s: the package adds no 32-bit x86 flags', name));

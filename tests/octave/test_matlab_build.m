@@ -16,7 +16,7 @@ function [failed, passed] = test_matlab_build (tree, workdir, casefile, runner, 
   empty_folder (workdir);
   staged = fullfile (workdir, 'tree');
   mkdir (staged);
-  for name = {'module.manifest', 'VERSION', 'kernel', 'host', 'tools'}
+  for name = {'module.manifest', 'VERSION', 'kernel', 'interface', 'host', 'tools'}
     system (sprintf ('ln -s ''%s'' ''%s''', fullfile (tree, name{1}), fullfile (staged, name{1})));
   end
   script = fileread (fullfile (tree, 'build_distrelax.m'));
@@ -39,7 +39,7 @@ function [failed, passed] = test_matlab_build (tree, workdir, casefile, runner, 
   addpath (fullfile (fileparts (mfilename ('fullpath')), 'matlab_host'));
   addpath (staged);
 
-  sources = manifest_sources (fullfile (tree, 'module.manifest'), 'x86');
+  sources = manifest_sources (fullfile (tree, 'module.manifest'), 'x86', 'all');
   releases = {'9.14.0.2206163 (R2023a)', '-R2017b'; '9.3.0.713579 (R2017b)', '-largeArrayDims'};
   for r = 1:rows (releases)
     matlab_host.version = releases{r, 1};
@@ -51,8 +51,8 @@ function [failed, passed] = test_matlab_build (tree, workdir, casefile, runner, 
     calls = [matlab_host.calls{:}];
     compiles = calls(strcmp ({calls.kind}, 'compile'));
     links = calls(strcmp ({calls.kind}, 'link'));
-    check (numel (compiles) == numel (sources) && numel (links) == 1, ...
-           sprintf ('%s%d compiles and %d link for %d sources', what, numel (compiles), numel (links), numel (sources)));
+    check (numel (compiles) == numel (sources) && numel (links) == 2, ...
+           sprintf ('%s%d compiles and %d links for %d sources', what, numel (compiles), numel (links), numel (sources)));
     for c = [compiles links]
       name = 'the link';
       if (strcmp (c.kind, 'compile'))
@@ -72,6 +72,10 @@ function [failed, passed] = test_matlab_build (tree, workdir, casefile, runner, 
     end
     [status, out] = system (sprintf ('''%s'' ''%s'' ''%s'' ''%s''', runner, module, casefile, refused));
     check (status == 0, sprintf ('%sthe module gives the native bits through the stand-in host:\n%s', what, out));
+    [status, out] = system (sprintf ('''%s'' ''%s'' ''%s''', fullfile (fileparts (runner), 'interface_runner'), ...
+                                     fullfile (outdir, 'distrelax_interface.mexa64'), ...
+                                     fullfile (fileparts (casefile), 'interface_cases.bin')));
+    check (status == 0, sprintf ('%sthe helper gives the native bits through the stand-in host:\n%s', what, out));
   end
 
   matlab_host.version = '8.2.0.701 (R2013b)';

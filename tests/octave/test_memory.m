@@ -1,7 +1,8 @@
 function [failed, passed] = test_memory (distdir)
   % Many calls in one Octave process must not grow it: rounds of calls of
-  % each kind (plain, with a held list, an empty grid, volumes, and refused
-  % calls of several kinds) must grow the resident memory by far less than the 80
+  % each kind (plain, with a held list, an empty grid, volumes, refused
+  % calls of several kinds, and the tools' helper, which asks its input for
+  % its dimensions) must grow the resident memory by far less than the 80
   % bytes or so a call would leave behind if the module leaked.
   addpath (distdir);
   [passed0, failed0] = check ();
@@ -27,6 +28,11 @@ function [failed, passed] = test_memory (distdir)
     'single grid',        @() refused (@() distrelax (single (g), 2, [0.5 1.5]));
     'bad held',           @() refused (@() distrelax (g, 2, [0.5 1.5], int32 (held)));
     'too few inputs',     @() refused (@() distrelax (g, 2));
+    'helper',             @() distrelax_interface (g);
+    'helper, values',     @() two_outputs (@distrelax_interface, g);
+    'helper, volume',     @() two_outputs (@distrelax_interface, v);
+    'helper, 4-D grid',   @() refused (@() distrelax_interface (zeros (4, 4, 2, 2)));
+    'redistance',         @() distrelax_redistance (g, 2, [0.5 1.5]);
   };
   for k = 1:rows (kinds)
     fn = kinds{k, 2};
@@ -48,6 +54,10 @@ function [failed, passed] = test_memory (distdir)
   end
 
   [failed, passed] = tally (passed0, failed0, '');
+end
+
+function two_outputs (fn, x)
+  [a, b] = fn (x);
 end
 
 function refused (fn)

@@ -1,7 +1,8 @@
 function [failed, passed] = test_module (distdir, casefile)
   % The Octave module inside Octave: the shared case table byte for byte
   % against the native kernel, the gateway's edge cases, and the error
-  % identifiers of every call outside the contract.
+  % identifiers of every call outside the contract; and the tools' helper
+  % beside it, on its case file (interface_cases.bin beside CASEFILE).
   addpath (distdir);
   which_module = which ('distrelax');
   printf ('module: %s\n', which_module);
@@ -83,6 +84,39 @@ function [failed, passed] = test_module (distdir, casefile)
   check (calls > 30, sprintf ('refused calls: the table has the calls (%d)', calls));
   check (same_bits (g, g0), 'input 1 untouched after the errors');
   check (same_bits (distrelax (g, 3, [0.5 1.5]), three), 'module keeps working after errors');
+
+  % The tools' helper: the native build's interface nodes and values,
+  % with one output and two, and its refused calls.
+  helper = which ('distrelax_interface');
+  check (strcmp (helper, fullfile (fileparts (which_module), ['distrelax_interface.' mexext()])), ...
+         ['the helper beside the module: ' helper]);
+  for c = read_interface_cases (fullfile (fileparts (casefile), 'interface_cases.bin'))
+    before = c.grid;
+    [held, values] = distrelax_interface (c.grid);
+    check (same_bits (held, c.held) && same_bits (values, c.values), ...
+           ['helper case ''' c.name ''': same bits as the native interface code']);
+    check (same_bits (distrelax_interface (c.grid), c.held), ['helper case ''' c.name ''': one output']);
+    check (same_bits (c.grid, before), ['helper case ''' c.name ''': input unchanged']);
+  end
+  refused = {'distrelax:tooFewInputs', {};
+             'distrelax:badGrid', {single(g)};
+             'distrelax:badGrid', {int32(g)};
+             'distrelax:badGrid', {g > 0};
+             'distrelax:badGrid', {complex(g, 1)};
+             'distrelax:badGrid', {sparse(g)};
+             'distrelax:badGrid', {zeros(3, 3, 2, 2)};
+             'distrelax:badGrid', {{1}};
+             'distrelax:badGrid', {'text'};
+             'distrelax:badGrid', {struct('a', 1)}};
+  for k = 1:rows (refused)
+    got = '';
+    try
+      distrelax_interface (refused{k, 2}{:});
+    catch err
+      got = err.identifier;
+    end
+    check (strcmp (got, refused{k, 1}), sprintf ('helper refused call %d raises %s (got ''%s'')', k, refused{k, 1}, got));
+  end
 
   [failed, passed] = tally (passed0, failed0, '');
 end

@@ -24,7 +24,8 @@ function [failed, passed] = test_package (archive, root, casefile, workdir)
   news = fileread (fullfile (top, 'NEWS'));
   check (! isempty (strfind (news, ['distrelax ' release])), 'NEWS names the release');
   for f = {'COPYING', 'inst/distrelax.m', 'inst/distrelax_held.m', 'inst/distrelax_selftest.m', ...
-           'inst/distrelax_redistance.m', 'inst/Contents.m', 'src/Makefile', 'src/module.manifest', ...
+           'inst/distrelax_redistance.m', 'inst/distrelax_interface.m', 'inst/Contents.m', 'src/Makefile', ...
+           'src/module.manifest', 'src/interface/interface_nodes.cpp', ...
            'src/host/distrelax-octave.map', 'src/host/host_functions.h'}
     check (exist (fullfile (top, f{1}), 'file') == 2, ['the package has ' f{1}]);
   end
@@ -38,9 +39,9 @@ function [failed, passed] = test_package (archive, root, casefile, workdir)
     end
     [status, plan] = system (sprintf ('make -n -C "%s" MKOCTFILE=mkoctfile %s 2>&1', ...
                                       fullfile (top, 'src'), override));
-    compiled = regexp (plan, '-c -Ikernel -Ihost (\S+\.cpp)', 'tokens');
+    compiled = regexp (plan, '-c -Ikernel -Ihost -Iinterface (\S+\.cpp)', 'tokens');
     compiled = sort (cellfun (@(t) t{1}, compiled, 'UniformOutput', false));
-    want = manifest_sources (fullfile (root, 'module.manifest'), hosts{k, 2});
+    want = manifest_sources (fullfile (root, 'module.manifest'), hosts{k, 2}, 'all');
     check (status == 0 && isequal (compiled, want), ...
            sprintf ('the package compiles the manifest''s sources for ''%s'' (%s)', hosts{k, 1}, ...
                     strjoin (compiled, ' ')));
@@ -61,6 +62,9 @@ function [failed, passed] = test_package (archive, root, casefile, workdir)
   check (strncmp (module, prefix, numel (prefix)) && ! isempty (regexp (module, '\.mex$', 'once')), ...
          ['the installed module is loaded: ' module]);
   check (octave_module_exports (module), 'it exports mexFunction and the MEX version marker alone');
+  helper = which ('distrelax_interface');
+  check (strcmp (helper, fullfile (fileparts (module), 'distrelax_interface.mex')) ...
+         && octave_module_exports (helper), ['the installed helper is loaded beside it: ' helper]);
   help_text = evalc ('help distrelax');
   check (! isempty (strfind (help_text, 'PHI = DISTRELAX(PHI0, COUNT, [DT EPSILON])')), 'help distrelax');
 
@@ -68,7 +72,7 @@ function [failed, passed] = test_package (archive, root, casefile, workdir)
   test_tools (fileparts (module), fullfile (root, 'host', 'errors.h'));
   out = evalc ('ok = distrelax_selftest ();');
   check (ok && ! isempty (strfind (out, ['distrelax ' release])), 'the self-test passes and names the release');
-  for name = {'distrelax', 'distrelax_held', 'distrelax_redistance'}
+  for name = {'distrelax', 'distrelax_held', 'distrelax_redistance', 'distrelax_interface'}
     [ran, total] = test (name{1}, 'quiet');
     check (total > 0 && ran == total, sprintf ('test %s: %d of %d', name{1}, ran, total));
   end

@@ -56,6 +56,7 @@ test_in() { # SUITE: everything above in one system; its output goes to a log
   cp "$root/tests/cases/refused_calls.txt" "$system$work/tests/cases/" &&
   cp "$archive" "$system$work/" &&
   cp "$cases" "$system$work/cases.bin" &&
+  cp "$(dirname "$cases")/interface_cases.bin" "$system$work/interface_cases.bin" &&
   tar -C "$system$work/bundle" -xzf "$bundle" &&
   chroot "$system" chown -R octuser:octuser "$work" || return 1
   pkg_archive=$work/$(basename "$archive")

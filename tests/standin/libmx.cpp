@@ -334,6 +334,36 @@ STANDIN_API const int *mxGetDimensions_700(const mxArray *a)
     return a->dims700;
 }
 
+/* A real (complexity 0) or complex double matrix of zeros; null when the
+ * allocation fails, or is asked to. */
+STANDIN_API mxArray *mxCreateDoubleMatrix_730(size_t rows, size_t cols, int complexity)
+{
+    if (injectFailure() || (rows && cols > SIZE_MAX / 8 / rows))
+        return 0;
+    mxArray *a = newArray();
+    if (!a)
+        return 0;
+    a->cls = standinDouble;
+    a->complex = complexity != 0;
+    a->backed = 1;
+    a->ndims = 2;
+    a->dims[0] = rows;
+    a->dims[1] = cols;
+    noteDims700(a);
+    a->real = allocateZeroed(rows * cols, 8);
+    a->imag = a->complex ? allocateZeroed(rows * cols, 8) : 0;
+    if (!a->real || (a->complex && !a->imag)) {
+        freeArray(a);
+        return 0;
+    }
+    return a;
+}
+
+STANDIN_API mxArray *mxCreateDoubleMatrix_700(int rows, int cols, int complexity)
+{
+    return rows < 0 || cols < 0 ? 0 : mxCreateDoubleMatrix_730((size_t)rows, (size_t)cols, complexity);
+}
+
 STANDIN_API const char *mxGetClassName(const mxArray *a)
 {
     switch (a->cls) {

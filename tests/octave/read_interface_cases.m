@@ -1,0 +1,26 @@
+function cases = read_interface_cases (file)
+  % Reads the helper's case file written by the native build (see
+  % tests/cases/interface_case_file.h): each grid with its interface nodes
+  % and their values, bits preserved.
+  fid = fopen (file, 'r', 'ieee-le');
+  if (fid < 0)
+    error ('cannot open %s', file);
+  end
+  cleanup = onCleanup (@() fclose (fid));
+  magic = fread (fid, [1 8], '*char');
+  if (! strcmp (magic, 'DRIFACE1'))
+    error ('%s is not an interface case file', file);
+  end
+  n = fread (fid, 1, 'uint32');
+  cases = struct ('name', {}, 'grid', {}, 'held', {}, 'values', {});
+  for k = 1:n
+    len = fread (fid, 1, 'uint32');
+    c.name = fread (fid, [1 len], '*char');
+    dims = double (fread (fid, [1 3], 'int32'));
+    c.grid = bits_as_doubles (fread (fid, prod (dims), '*uint64'), dims);
+    count = double (fread (fid, 1, 'uint32'));
+    c.held = bits_as_doubles (fread (fid, count, '*uint64'), [1 count]);
+    c.values = bits_as_doubles (fread (fid, count, '*uint64'), [1 count]);
+    cases(end + 1) = c;
+  end
+end

@@ -5,8 +5,10 @@ function distrelax_demo (outdir)
 %   DISTRELAX on it, and prints before and after: the mean and maximum of
 %   | |grad phi| - 1 | in a band of 3 cells around the interface, how far
 %   the zero level set moved against the exact circle, and the time taken;
-%   then the same with the interface held (DISTRELAX_HELD). It writes PNG
-%   figures into OUTDIR (default 'demo').
+%   then the same with the interface held (DISTRELAX_HELD), and with the
+%   call to use when the interface must stay, DISTRELAX_REDISTANCE at the
+%   20 iterations a band of 5 cells needs. It writes PNG figures into
+%   OUTDIR (default 'demo').
 
   if (nargin < 1)
     outdir = 'demo';
@@ -49,30 +51,41 @@ function distrelax_demo (outdir)
   rescaled = phi0;
   rescaled(mask) = phi0(mask) ./ g0(mask);
   pinned_rescaled = distrelax (rescaled, iterations, [dt epsilon], held);
+  % The interface nodes at their distances from where the interface
+  % crosses the grid lines, held, and the 20 iterations that settle the
+  % band within 5 cells of it.
+  recommended = 20;
+  tic;
+  redistanced = distrelax_redistance (phi0, recommended, [dt epsilon]);
+  seconds_redistanced = toc;
 
   fprintf ('\n%-24s %14s %14s %14s %14s\n', '', 'mean|G-1|', 'max|G-1|', 'drift mean', 'drift max');
   report ('before', phi0, band, centre, radius);
   report ('after', phi, band, centre, radius);
   report ('after, interface held', pinned, band, centre, radius);
   report ('rescaled, then held', pinned_rescaled, band, centre, radius);
+  report (sprintf ('distrelax_redistance, %d', recommended), redistanced, band, centre, radius);
   updates = iterations * (n - 2)^2;
   fprintf ('\ntime: %.2f ms for %d iterations (%.2f ns per node update)\n', ...
            1e3 * seconds, iterations, 1e9 * seconds / updates);
   fprintf ('time with %d held nodes: %.2f ms\n', numel (held), 1e3 * seconds_pinned);
+  fprintf ('time of distrelax_redistance, %d iterations: %.2f ms\n', recommended, 1e3 * seconds_redistanced);
 
   % Band error against iterations.
   steps = 0:5:iterations;
   curve = zeros (size (steps));
   curve_pinned = zeros (size (steps));
+  curve_redistanced = zeros (size (steps));
   for k = 1:numel (steps)
     curve(k) = band_error (distrelax (phi0, steps(k), [dt epsilon]), band);
     curve_pinned(k) = band_error (distrelax (rescaled, steps(k), [dt epsilon], held), band);
+    curve_redistanced(k) = band_error (distrelax_redistance (phi0, steps(k), [dt epsilon]), band);
   end
 
   if (exist ('OCTAVE_VERSION', 'builtin'))
     warning ('off', 'Octave:gnuplot-graphics');
   end
-  write_figures (outdir, phi0, phi, band, steps, curve, curve_pinned);
+  write_figures (outdir, phi0, phi, band, steps, [curve; curve_pinned; curve_redistanced]);
 end
 
 function report (label, phi, band, centre, radius)
@@ -121,7 +134,7 @@ function pts = crossings (phi, dim)
   end
 end
 
-function write_figures (outdir, phi0, phi, band, steps, curve, curve_pinned)
+function write_figures (outdir, phi0, phi, band, steps, curves)
   levels = [-6 -3 0 3 6];
   f = figure ('visible', 'off');
   subplot (1, 2, 1);
@@ -140,10 +153,11 @@ function write_figures (outdir, phi0, phi, band, steps, curve, curve_pinned)
   save_figure (f, outdir, 'gradient_error.png');
 
   f = figure ('visible', 'off');
-  semilogy (steps, curve, '-o', steps, curve_pinned, '-s');
+  semilogy (steps, curves(1, :), '-o', steps, curves(2, :), '-s', steps, curves(3, :), '-^');
   xlabel ('iterations');
   ylabel ('mean | |grad phi| - 1 | within 3 cells');
-  legend ('free', 'interface rescaled and held');
+  key = legend ('free', 'interface rescaled and held', 'distrelax_redistance');
+  set (key, 'interpreter', 'none');
   grid on;
   title ('band error against iterations');
   save_figure (f, outdir, 'band_error.png');

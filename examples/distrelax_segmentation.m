@@ -4,10 +4,12 @@ function result = distrelax_segmentation (outdir)
 %   noisy image (two bright shapes on a dark background) with a
 %   region-based, two-phase model: each node moves towards the phase whose
 %   mean intensity it is closer to, against a curvature term that keeps the
-%   contour smooth. Every few steps DISTRELAX restores the level-set
-%   function to a signed distance, which keeps the curvature well defined
-%   and the steps even. It prints the progress and the share of pixels
-%   classified correctly, and draws the contour on the image.
+%   contour smooth. Every few steps DISTRELAX_REDISTANCE restores the
+%   level-set function to a signed distance, which keeps the curvature well
+%   defined and the steps even, and leaves the contour where the evolution
+%   put it. It prints the progress and the share of
+%   pixels classified correctly, and draws the contour on the image (where
+%   there is a display to draw on).
 %
 %   DISTRELAX_SEGMENTATION(OUTDIR) draws off screen and writes the picture
 %   to OUTDIR/segmentation.png. RESULT holds the final level-set function,
@@ -27,7 +29,11 @@ function result = distrelax_segmentation (outdir)
   reinit = 5;
   relax = [0.5 1.5];
 
-  % Start from many small circles, so that every object is near a contour.
+  % Start from many small circles, so that every object is near a contour:
+  % the product of sines is a checkerboard, whose corners the free
+  % relaxation rounds into them (holding its interface would keep the
+  % checkerboard). From then on the interface must stay where the
+  % evolution puts it.
   [x, y] = meshgrid (1:size (image, 2), 1:size (image, 1));
   phi = 4 * sin (pi * x / 8) .* sin (pi * y / 8);
   phi = distrelax (phi, 20, relax);
@@ -45,7 +51,7 @@ function result = distrelax_segmentation (outdir)
     delta = (width / pi) ./ (width ^ 2 + phi .^ 2);
     phi = phi + dt * delta .* (mu * curvature (phi) + force);
     if (mod (step, reinit) == 0)
-      phi = distrelax (phi, reinit, relax);
+      phi = distrelax_redistance (phi, reinit, relax);
     end
     if (step == 1 || mod (step, 30) == 0)
       fprintf ('%6d %9.4f %9.4f %9.4f\n', step, c_in, c_out, phase_accuracy (phi, truth));
@@ -70,6 +76,9 @@ function result = distrelax_segmentation (outdir)
       warning ('off', 'Octave:gnuplot-graphics');
     end
     f = figure ('visible', 'off');
+  elseif (~ has_display ())
+    fprintf ('no display to draw on: distrelax_segmentation (OUTDIR) writes the picture to OUTDIR/segmentation.png\n');
+    return;
   else
     f = figure ();
   end
@@ -79,6 +88,16 @@ function result = distrelax_segmentation (outdir)
     print (f, file, '-dpng', '-r90');
     close (f);
     fprintf ('wrote %s\n', file);
+  end
+end
+
+% Whether figures can be shown: Octave without a window system would fall
+% back to a toolkit that draws nothing off screen, with a long warning.
+function yes = has_display ()
+  if (exist ('OCTAVE_VERSION', 'builtin'))
+    yes = have_window_system ();
+  else
+    yes = usejava ('awt');
   end
 end
 

@@ -5,9 +5,10 @@ function result = distrelax_segmentation3 (outdir, n)
 %   background) with the region-based, two-phase model of
 %   DISTRELAX_SEGMENTATION: each node moves towards the phase whose mean
 %   intensity it is closer to, against a mean-curvature term that keeps the
-%   surface smooth. Every few steps DISTRELAX restores the level-set
-%   function to a signed distance in 3-D. It prints the progress and the
-%   share of nodes classified correctly, against a plain threshold.
+%   surface smooth. Every few steps DISTRELAX_REDISTANCE restores the
+%   level-set function to a signed distance in 3-D, leaving the surface
+%   where the evolution put it. It prints the progress and the share of
+%   nodes classified correctly, against a plain threshold.
 %
 %   DISTRELAX_SEGMENTATION3(OUTDIR) draws off screen and writes a montage
 %   of slices, the zero level set over the noisy data, to
@@ -32,13 +33,17 @@ function result = distrelax_segmentation3 (outdir, n)
   % clear of it (help distrelax).
   relax = [0.35 1.5];
 
-  % Start from many small balls, so that every object is near a surface.
+  % Start from many small balls, so that every object is near a surface:
+  % the free relaxation rounds the product of sines, a checkerboard of
+  % cubes, into them (as the 2-D example says, holding the checkerboard's
+  % interface would keep it, and the evolution barely starts from it).
   [x, y, z] = meshgrid (1:n, 1:n, 1:n);
   phi = 4 * sin (pi * x / 8) .* sin (pi * y / 8) .* sin (pi * z / 8);
   phi = distrelax (phi, 20, relax);
 
   fprintf ('distrelax segmentation in 3-D: %dx%dx%d volume, noise sigma 0.25, %d steps, reinitialised every %d\n', ...
            n, n, n, steps, reinit);
+  fprintf ('module: %s\n', which ('distrelax'));
   fprintf ('%6s %9s %9s %10s\n', 'step', 'mean in', 'mean out', 'accuracy');
   for step = 1:steps
     inside = phi > 0;
@@ -48,7 +53,7 @@ function result = distrelax_segmentation3 (outdir, n)
     delta = (width / pi) ./ (width ^ 2 + phi .^ 2);
     phi = phi + dt * delta .* (mu * mean_curvature (phi) + force);
     if (mod (step, reinit) == 0)
-      phi = distrelax (phi, reinit, relax);
+      phi = distrelax_redistance (phi, reinit, relax);
     end
     if (step == 1 || mod (step, 30) == 0)
       fprintf ('%6d %9.4f %9.4f %9.4f\n', step, c_in, c_out, phase_accuracy (phi, truth));

@@ -14,7 +14,10 @@ function varargout = distrelax (varargin)
 %            volume with a dimension below 3 comes back unchanged.
 %   COUNT    number of iterations: numeric or logical, first element used,
 %            truncated toward zero. 0, negatives, NaN or values beyond
-%            32 bits run none.
+%            32 bits run none. A value moves at most DT times the sign
+%            factor an iteration: about 2 W / DT iterations settle the
+%            band within W cells of the interface (20 at DT 0.5 settle 5
+%            cells; see DISTRELAX_REDISTANCE).
 %   DT       pseudo-time step, in grid cells: 0.5 is typical for a matrix,
 %            0.35 for a volume. The sweep is stable only up to 1/sqrt(2 d)
 %            for d dimensions with the exact sign: 0.5 for a matrix,
@@ -77,7 +80,7 @@ function varargout = distrelax (varargin)
 %     [x, y, z] = meshgrid (1:64);
 %     ball = distrelax (3 * (sqrt ((x - 32).^2 + (y - 32).^2 + (z - 32).^2) - 20), 40, [0.35 1.5]);
 %
-%   See also DISTRELAX_HELD, DISTRELAX_SELFTEST.
+%   See also DISTRELAX_REDISTANCE, DISTRELAX_HELD, DISTRELAX_SELFTEST.
 
 % The help text of the compiled module, which MATLAB and Octave read for
 % HELP. A module of the same name in the same folder takes precedence over

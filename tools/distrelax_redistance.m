@@ -24,6 +24,24 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band)
 %   a cell; it is enough when only the distance far from the interface
 %   matters, or when PHI0 is already close to a distance near it.
 %
+%   How many iterations: a value moves at most DT times the sign factor
+%   (1.107 at most) an iteration, so what the held nodes know travels
+%   about DT cells an iteration, and the values within W cells of the
+%   interface settle after about 2 W / DT iterations (on a distorted
+%   circle at DT 0.5, 20 iterations settle 5 cells, 40 settle 10; on a
+%   sphere at DT 0.35, 20 settle 3.5 cells, 40 settle 7). A segmentation
+%   loop's curvature and narrow band need 2 to 5 cells: 20 is the count to
+%   use; more only where the distance must hold further out. Beyond the
+%   settled band the values are still those of PHI0, moved towards a
+%   distance.
+%
+%   Cost: finding the nodes and their distances is one pass over the grid
+%   in the compiled helper DISTRELAX_INTERFACE, and their values go into a
+%   copy of PHI0: about 1.25 times a DISTRELAX call of the same count on
+%   large grids, more where the host's allocator gives that one more array
+%   fresh memory when it would not give it to DISTRELAX's own (see the
+%   README, "What a call costs").
+%
 %   COUNT and [DT EPSILON] are those of DISTRELAX, with its rules and its
 %   error identifiers (distrelax:tooFewInputs, distrelax:badGrid,
 %   distrelax:badCount, distrelax:badStepBand). A step DT above the
@@ -34,9 +52,9 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band)
 %   Example:
 %     [x, y] = meshgrid (1:201);
 %     phi0 = (sqrt ((x - 101).^2 + (y - 101).^2) - 60) .* (1 + 0.5 * sin (x / 9));
-%     phi = distrelax_redistance (phi0, 100, [0.5 1.5]);
+%     phi = distrelax_redistance (phi0, 20, [0.5 1.5]);
 %
-%   See also DISTRELAX, DISTRELAX_HELD.
+%   See also DISTRELAX, DISTRELAX_HELD, DISTRELAX_INTERFACE.
 
   if (nargin < 3)
     error ('distrelax:tooFewInputs', ...

@@ -1,7 +1,7 @@
 /* Every error the gateways raise: identifier and message. Each message
  * names the argument and what it must be; the one %s says what was given.
  * distrelax_interface, the tools' helper, checks its grid with the
- * module's own rows (badGrid, gridTooLarge) and has two of its own. */
+ * module's own rows (badGrid, gridTooLarge) and has three of its own. */
 #ifndef DISTRELAX_ERRORS_H
 #define DISTRELAX_ERRORS_H
 
@@ -16,6 +16,7 @@ enum ErrorKind {
     errOutOfMemory,
     errInterfaceTooFewInputs,
     errInterfaceOutOfMemory,
+    errInterfaceBadBand,
     errorKindCount
 };
 
@@ -52,6 +53,9 @@ static const ErrorInfo errorTable[] = {
      "distrelax_interface needs PHI (input 1); given %s inputs."},
     {"distrelax:outOfMemory",
      "distrelax_interface could not allocate its lists for %s nodes."},
+    {"distrelax:badBand",
+     "BAND (input 2) must be a real double scalar from 1 to 64 (cells); "
+     "given %s."},
 };
 static_assert(sizeof errorTable / sizeof errorTable[0] == errorKindCount,
               "every ErrorKind needs its row in errorTable");

@@ -10,11 +10,9 @@
 namespace {
 
 /* A node's class in a mark's low two bits: positive, negative, zero or
- * NaN, each differing from every other; the mark of an interface node
- * is the high bit. */
+ * NaN, each differing from every other. */
 const unsigned char classBits = 3;
 const unsigned char nanClass = 3;
-const unsigned char interfaceMark = 0x80;
 
 /* Columns are marked a chunk of rows at a time, the chunk's flags first
  * into a buffer of their own so that the loop reads only bytes it does
@@ -96,16 +94,17 @@ int64_t markInterfaceNodes(LevelSet set, unsigned char *marks)
     return marked;
 }
 
-/* Whether any of the 8 bytes from p on holds a mark. */
-inline bool anyMarkIn8(const unsigned char *p)
+/* Whether any of the 8 bytes from p on has flag. */
+inline bool anyMarkIn8(const unsigned char *p, unsigned char flag)
 {
     uint64_t word;
     memcpy(&word, p, 8);
-    return (word & 0x8080808080808080ull) != 0;
+    return (word & (0x0101010101010101ull * flag)) != 0;
 }
 
-void listMarkedInSweepOrder(LevelSet set, const unsigned char *marks, int32_t *rowCounts,
-                            double *indices)
+void listMarkedInSweepOrder(LevelSet set, const unsigned char *marks, unsigned char flag,
+                            int32_t *rowCounts, double *indices, const double *storageValues,
+                            double *values)
 {
     if (!hasInteriorNodes(set))
         return;
@@ -125,21 +124,26 @@ void listMarkedInSweepOrder(LevelSet set, const unsigned char *marks, int32_t *r
         int64_t first = rows + 1;
         int64_t last = (set.cols - 2) * rows + rows - 2;
         for (int64_t p = first; p <= last; p += 8) {
-            if (p + 8 <= last + 1 && !anyMarkIn8(pageMarks + p))
+            if (p + 8 <= last + 1 && !anyMarkIn8(pageMarks + p, flag))
                 continue;
             for (int64_t q = p; q < p + 8 && q <= last; ++q)
-                if (pageMarks[q] & interfaceMark)
+                if (pageMarks[q] & flag)
                     ++rowCounts[q % rows + 1];
         }
         /* Each row's first place in the page's part of the list. */
         for (int64_t i = 1; i <= rows; ++i)
             rowCounts[i] += rowCounts[i - 1];
         for (int64_t p = first; p <= last; p += 8) {
-            if (p + 8 <= last + 1 && !anyMarkIn8(pageMarks + p))
+            if (p + 8 <= last + 1 && !anyMarkIn8(pageMarks + p, flag))
                 continue;
-            for (int64_t q = p; q < p + 8 && q <= last; ++q)
-                if (pageMarks[q] & interfaceMark)
-                    indices[written + rowCounts[q % rows]++] = (double)(k * page + q + 1);
+            for (int64_t q = p; q < p + 8 && q <= last; ++q) {
+                if (!(pageMarks[q] & flag))
+                    continue;
+                int64_t slot = written + rowCounts[q % rows]++;
+                indices[slot] = (double)(k * page + q + 1);
+                if (values)
+                    values[slot] = *storageValues++;
+            }
         }
         written += rowCounts[rows];
     }

@@ -10,14 +10,23 @@
 
 #include "level_set.h"
 
+/* A node's byte in marks: its sign class in the low two bits (positive,
+ * negative, zero, NaN) and these flags. */
+const unsigned char interfaceMark = 0x80;  /* an interface node */
+const unsigned char candidateMark = 0x40;  /* band_nodes.h: within reach of one */
+const unsigned char heldMark = 0x20;       /* band_nodes.h: held, with a value */
+const unsigned char scratchMarks = 0x18;   /* band_nodes.h: in passing */
+
 /* Classifies every node into marks (one byte a node, nodeCount(set) of
  * them) and marks the interface nodes there; returns how many there are. */
 int64_t markInterfaceNodes(LevelSet set, unsigned char *marks);
 
-/* The marked nodes' 1-based linear indices, in sweep order, into
- * indices (as many as markInterfaceNodes counted). rowCounts holds rows + 1
- * counters. */
-void listMarkedInSweepOrder(LevelSet set, const unsigned char *marks, int32_t *rowCounts,
-                            double *indices);
+/* The 1-based linear indices of the nodes whose mark has flag, in sweep
+ * order, into indices (as many as are marked). Unless values is null, also
+ * each one's value into values in the same order, from storageValues,
+ * which holds them in storage order. rowCounts holds rows + 1 counters. */
+void listMarkedInSweepOrder(LevelSet set, const unsigned char *marks, unsigned char flag,
+                            int32_t *rowCounts, double *indices, const double *storageValues,
+                            double *values);
 
 #endif

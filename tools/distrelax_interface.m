@@ -13,6 +13,15 @@ function varargout = distrelax_interface (varargin)
 %   describes, with its own sign; a node without a crossing whose gradient
 %   there is non-zero and finite keeps its value.
 %
+%   [HELD, VALUES] = DISTRELAX_INTERFACE(PHI, BAND) is the closest-point
+%   form: every interior node within BAND cells of the interface (1 to 64)
+%   gets its distance from the zero set of PHI's piecewise tricubic
+%   interpolant (bicubic on a grid), with its own sign; the interface nodes
+%   whose closest point is not found keep the crossing rule's value. HELD
+%   lists them in sweep order, VALUES their values in the same order. It
+%   needs 4 nodes along each axis; with fewer it gives the interface nodes
+%   and the crossing rule's values.
+%
 %   It is the compiled helper of DISTRELAX_HELD and DISTRELAX_REDISTANCE,
 %   which are the functions to call: one pass over the grid in compiled
 %   code, where the same steps in the host's language cost as much as the
@@ -21,7 +30,8 @@ function varargout = distrelax_interface (varargin)
 %
 %   Errors: distrelax:tooFewInputs (no input), distrelax:badGrid (PHI not
 %   a real full double array with at most 3 dimensions),
-%   distrelax:gridTooLarge (more than 2147483647 elements), and
+%   distrelax:gridTooLarge (more than 2147483647 elements),
+%   distrelax:badBand (BAND not a real double scalar from 1 to 64), and
 %   distrelax:outOfMemory, as DISTRELAX.
 %
 %   See also DISTRELAX_HELD, DISTRELAX_REDISTANCE, DISTRELAX.
@@ -49,5 +59,17 @@ end
 %! [held, values] = distrelax_interface (g);
 %! assert (held, [12 8 13 18 14]);
 %! assert (values(held == 13), -1 / sqrt (2), 1e-15);
+%!test
+%! % A plane's interpolant is the plane: the closest-point form gives every
+%! % node within the band its distance exactly.
+%! [x, y] = meshgrid (1:12, 1:10);
+%! phi = 2 * (x - 6.3) + (y - 4.9);
+%! [held, values] = distrelax_interface (phi, 3);
+%! d = phi / sqrt (5);
+%! assert (values, d(held), 1e-12);
+%! inner = false (size (phi));
+%! inner(2:end-1, 2:end-1) = true;
+%! assert (sort (held), find (abs (d) <= 3 & inner)');
 %!error id=distrelax:badGrid distrelax_interface (single (ones (3)))
+%!error id=distrelax:badBand distrelax_interface (ones (5), 0.5)
 %!error id=distrelax:tooFewInputs distrelax_interface ()

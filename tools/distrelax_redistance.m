@@ -1,4 +1,4 @@
-function [phi, held_mask] = distrelax_redistance (phi0, count, step_band)
+function [phi, held_mask] = distrelax_redistance (phi0, count, step_band, form)
 %DISTRELAX_REDISTANCE  Reinitialise a level-set function, keeping its interface.
 %   PHI = DISTRELAX_REDISTANCE(PHI0, COUNT, [DT EPSILON]) returns a signed
 %   distance to the zero level set of PHI0 that leaves that level set where
@@ -14,6 +14,30 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band)
 %   normal weighing most. This needs PHI0 only to be smooth, not to be
 %   close to a distance already. A node without a crossing whose gradient
 %   there is non-zero and finite keeps its value.
+%
+%   PHI = DISTRELAX_REDISTANCE(PHI0, COUNT, [DT EPSILON], 'closest') is the
+%   closest-point form: every node within 3 cells of the interface gets its
+%   distance from the closest point on the zero set of PHI0's piecewise
+%   bicubic (in a volume tricubic) interpolant, found by Newton's method,
+%   and all of them are held while DISTRELAX relaxes the rest. The
+%   interpolant is within the fourth power of the spacing of a smooth PHI0,
+%   and so is the distance next to the interface; the curvature taken from
+%   PHI by central differences then converges at second order within 1.5
+%   cells of the interface, where from the default form, whose distances
+%   are second order, it does not converge at all (the README's
+%   comparison). Where PHI0 is not smooth (corners, two interfaces under
+%   two cells apart) its distances are first order in the maximum, as any
+%   interpolant's are, and still nearer than the default form's; it is
+%   never NaN where PHI0 is not, and no held node changes sign. 'crossings'
+%   names the default form. Use 'closest' where the curvature, or the
+%   distance next to the interface, must be accurate: surface tension, a
+%   curvature-driven flow, a fine grid's convergence study. It costs more,
+%   as the band holds more nodes than the interface: a 2048x2048 circle
+%   1.2 times the default form, a 256^3 sphere 1.9 times, a volume where
+%   most nodes lie within 3 cells of the interface (a lattice of small
+%   balls) up to five times. A segmentation's curvature term, which only
+%   smooths the contour, does not need it: the worked examples find the
+%   same shapes with either form.
 %
 %   [PHI, HELD_MASK] = DISTRELAX_REDISTANCE(...) also returns the logical
 %   mask of the held nodes.
@@ -44,7 +68,9 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band)
 %
 %   COUNT and [DT EPSILON] are those of DISTRELAX, with its rules and its
 %   error identifiers (distrelax:tooFewInputs, distrelax:badGrid,
-%   distrelax:badCount, distrelax:badStepBand). A step DT above the
+%   distrelax:badCount, distrelax:badStepBand); FORM, when given, must be
+%   'crossings' or 'closest' (a character row or a string, any case:
+%   distrelax:badForm otherwise). A step DT above the
 %   sweep's stability limit, 1/sqrt(2 d) for d dimensions (0.5 for a
 %   matrix, 1/sqrt(6) = 0.408 for a volume: see DISTRELAX), raises the
 %   warning distrelax:unstableStep; the call still runs with it.
@@ -53,6 +79,7 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band)
 %     [x, y] = meshgrid (1:201);
 %     phi0 = (sqrt ((x - 101).^2 + (y - 101).^2) - 60) .* (1 + 0.5 * sin (x / 9));
 %     phi = distrelax_redistance (phi0, 20, [0.5 1.5]);
+%     phi = distrelax_redistance (phi0, 20, [0.5 1.5], 'closest');   % for the curvature
 %
 %   See also DISTRELAX, DISTRELAX_HELD, DISTRELAX_INTERFACE.
 
@@ -66,11 +93,16 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band)
            'PHI0 (input 1) must be a real full double array with at most 3 dimensions; given a %s %s array.', ...
            dims(1:end-1), class (phi0));
   end
+  closest = nargin > 3 && is_closest_form (form);
   % COUNT and [DT EPSILON] are checked by the module, in the one call below.
   warn_of_unstable_step (phi0, step_band);
-  % The interface nodes in sweep order and their distances, from the
+  % The nodes to hold in sweep order and their distances, from the
   % compiled helper; then held while the rest relaxes.
-  [held, distances] = distrelax_interface (phi0);
+  if (closest)
+    [held, distances] = distrelax_interface (phi0, closest_band);
+  else
+    [held, distances] = distrelax_interface (phi0);
+  end
   phi = phi0;
   if (~ isempty (held))
     phi(held) = distances;
@@ -80,6 +112,32 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band)
     held_mask = false (size (phi0));
     held_mask(held) = true;
   end
+end
+
+% The closest-point form's band, in cells: the nodes whose curvature is
+% taken within 1.5 cells of the interface reach 1.5 + sqrt (2) cells with
+% the central differences' diagonal neighbours, all held.
+function band = closest_band ()
+  band = 3;
+end
+
+% FORM, the fourth input: 'closest' (or "closest") for the closest-point
+% form, 'crossings' for the default.
+function yes = is_closest_form (form)
+  text = '';
+  if ((ischar (form) && size (form, 1) == 1) || (isa (form, 'string') && numel (form) == 1))
+    text = lower (char (form));
+  end
+  if (~ any (strcmp (text, {'closest', 'crossings'})))
+    error ('distrelax:badForm', ...
+           'FORM (input 4) must be ''crossings'' or ''closest''; given a %s %s.', ...
+           describe_size (size (form)), class (form));
+  end
+  yes = strcmp (text, 'closest');
+end
+
+function text = describe_size (dims)
+  text = [sprintf('%dx', dims(1:end-1)) sprintf('%d', dims(end))];
 end
 
 % The sweep is stable only for steps up to 1/sqrt(2 d) with the exact

@@ -4,8 +4,10 @@
  * numbers little-endian, one record per case:
  *   uint32 name length, name bytes, int32 rows, int32 cols, int32 pages,
  *   double grid[rows*cols*pages], uint32 held count H,
- *   double held[H], double values[H]
- * after a header of the 8 bytes "DRIFACE1" and a uint32 case count. */
+ *   double held[H], double values[H],
+ *   and the same for the closest-point form of band interfaceCaseBand:
+ *   uint32 count B, double bandHeld[B], double bandValues[B]
+ * after a header of the 8 bytes "DRIFACE2" and a uint32 case count. */
 #ifndef DISTRELAX_INTERFACE_CASE_FILE_H
 #define DISTRELAX_INTERFACE_CASE_FILE_H
 
@@ -15,10 +17,13 @@
 #include <string>
 #include <vector>
 
+/* The band of the closest-point form the file holds. */
+const double interfaceCaseBand = 3;
+
 struct InterfaceFileCase {
     std::string name;
     int32_t rows = 0, cols = 0, pages = 1;
-    std::vector<double> grid, held, values;
+    std::vector<double> grid, held, values, bandHeld, bandValues;
 };
 
 inline bool readInterfaceCaseFile(const char *path, std::vector<InterfaceFileCase> *cases)
@@ -28,7 +33,7 @@ inline bool readInterfaceCaseFile(const char *path, std::vector<InterfaceFileCas
         return false;
     char magic[8];
     uint32_t n = 0;
-    bool ok = fread(magic, 1, 8, f) == 8 && std::string(magic, 8) == "DRIFACE1"
+    bool ok = fread(magic, 1, 8, f) == 8 && std::string(magic, 8) == "DRIFACE2"
               && fread(&n, 4, 1, f) == 1;
     auto readDoubles = [&](std::vector<double> *v, size_t count) {
         v->resize(count);
@@ -36,7 +41,7 @@ inline bool readInterfaceCaseFile(const char *path, std::vector<InterfaceFileCas
     };
     for (uint32_t k = 0; ok && k < n; ++k) {
         InterfaceFileCase c;
-        uint32_t len = 0, held = 0;
+        uint32_t len = 0, held = 0, bandHeld = 0;
         ok = fread(&len, 4, 1, f) == 1 && len < 4096;
         if (!ok)
             break;
@@ -46,7 +51,8 @@ inline bool readInterfaceCaseFile(const char *path, std::vector<InterfaceFileCas
              && fread(&c.pages, 4, 1, f) == 1 && c.rows >= 0 && c.cols >= 0 && c.pages >= 0
              && readDoubles(&c.grid, (size_t)c.rows * c.cols * c.pages)
              && fread(&held, 4, 1, f) == 1 && readDoubles(&c.held, held)
-             && readDoubles(&c.values, held);
+             && readDoubles(&c.values, held) && fread(&bandHeld, 4, 1, f) == 1
+             && readDoubles(&c.bandHeld, bandHeld) && readDoubles(&c.bandValues, bandHeld);
         if (ok)
             cases->push_back(c);
     }

@@ -1,6 +1,7 @@
 /* Writes the helper's case file: every grid of the shared case table, and
  * a few with the values the interface rules treat apart, with the
- * interface nodes and values of the native build's interface code. Other
+ * interface nodes and values of the native build's interface code, by the
+ * crossing rule and in the closest-point form. Other
  * builds of the distrelax_interface module must give these bits; the
  * code's own correctness is checked against transcriptions by the
  * interface tests and the tools' tests. */
@@ -9,8 +10,10 @@
 
 #include <vector>
 
+#include "band_nodes.h"
 #include "case_table.h"
 #include "crossing_distance.h"
+#include "interface_case_file.h"
 #include "interface_nodes.h"
 
 namespace {
@@ -41,7 +44,37 @@ std::vector<Grid> grids()
         for (int32_t i = 0; i < 30; ++i)
             cut[i + (size_t)j * 30] = 1.7 * (sqrt((i - 2.5) * (i - 2.5) + (j - 12.3) * (j - 12.3)) - 9.0);
     out.push_back({"interface disc cut by the edge", 30, 25, 1, cut});
+    /* Smooth shapes whose bands the closest points fill: a distorted
+     * circle and sphere, and a square's corners. */
+    out.push_back({"interface distorted circle", 48, 41, 1, distortedCircle(48, 41, 2.5)});
+    out.push_back({"interface distorted sphere", 22, 19, 17, distortedSphere(22, 19, 17, 1.7)});
+    std::vector<double> square((size_t)26 * 29);
+    for (int32_t j = 0; j < 29; ++j)
+        for (int32_t i = 0; i < 26; ++i) {
+            double dx = fabs(i - 12.6) - 7.5, dy = fabs(j - 14.2) - 8.5;
+            double outside = sqrt(fmax(dx, 0) * fmax(dx, 0) + fmax(dy, 0) * fmax(dy, 0));
+            square[i + (size_t)j * 26] = 1.3 * (fmin(fmax(dx, dy), 0) + outside);
+        }
+    out.push_back({"interface square", 26, 29, 1, square});
     return out;
+}
+
+/* The closest-point form of band interfaceCaseBand, through the buffers
+ * the gateway takes. */
+void closestPointForm(LevelSet set, std::vector<double> *held, std::vector<double> *values)
+{
+    std::vector<unsigned char> marks((size_t)nodeCount(set) + 1);
+    std::vector<int32_t> rowCounts((size_t)set.rows + 1);
+    markInterfaceNodes(set, marks.data());
+    int64_t count = markBandCandidates(set, marks.data(), interfaceCaseBand);
+    std::vector<int32_t> candidates((size_t)count + 1), columnStart((size_t)set.cols * set.pages + 1);
+    std::vector<double> offsets(3 * (size_t)count + 3), storage((size_t)count + 1);
+    std::vector<unsigned char> found((size_t)count + 1);
+    BandBuffers b = {candidates.data(), columnStart.data(), offsets.data(), found.data(), storage.data()};
+    int64_t n = solveBand(set, marks.data(), interfaceCaseBand, count, b);
+    held->assign((size_t)n, 0);
+    values->assign((size_t)n, 0);
+    listHeldInSweepOrder(set, marks.data(), storage.data(), rowCounts.data(), held->data(), values->data());
 }
 
 } // namespace
@@ -58,7 +91,7 @@ int main(int argc, char **argv)
         return 1;
     }
     std::vector<Grid> all = grids();
-    put(f, "DRIFACE1", 8);
+    put(f, "DRIFACE2", 8);
     uint32_t n = (uint32_t)all.size();
     put(f, &n, 4);
     for (const Grid &g : all) {
@@ -73,7 +106,7 @@ int main(int argc, char **argv)
         std::vector<unsigned char> marks(g.values.size() + 1);
         std::vector<int32_t> rowCounts((size_t)g.rows + 1);
         std::vector<double> held((size_t)markInterfaceNodes(set, marks.data()));
-        listMarkedInSweepOrder(set, marks.data(), rowCounts.data(), held.data());
+        listMarkedInSweepOrder(set, marks.data(), interfaceMark, rowCounts.data(), held.data(), nullptr, nullptr);
         std::vector<double> values(held.size());
         for (size_t k = 0; k < held.size(); ++k)
             values[k] = crossingDistance(set, (int64_t)held[k] - 1);
@@ -81,6 +114,12 @@ int main(int argc, char **argv)
         put(f, &count, 4);
         put(f, held.data(), held.size() * 8);
         put(f, values.data(), values.size() * 8);
+        std::vector<double> bandHeld, bandValues;
+        closestPointForm(set, &bandHeld, &bandValues);
+        count = (uint32_t)bandHeld.size();
+        put(f, &count, 4);
+        put(f, bandHeld.data(), bandHeld.size() * 8);
+        put(f, bandValues.data(), bandValues.size() * 8);
     }
     if (fclose(f) != 0) {
         perror(argv[1]);

@@ -91,7 +91,7 @@ std::vector<double> interfaceNodes(Shape s, const std::vector<double> &v)
     std::vector<unsigned char> marks(v.size() + 1);
     std::vector<int32_t> rowCounts((size_t)s.rows + 1);
     std::vector<double> held((size_t)markInterfaceNodes(set, marks.data()));
-    listMarkedInSweepOrder(set, marks.data(), rowCounts.data(), held.data());
+    listMarkedInSweepOrder(set, marks.data(), interfaceMark, rowCounts.data(), held.data(), nullptr, nullptr);
     return held;
 }
 

@@ -3,7 +3,8 @@
  * host would:
  *   - every case of the helper's case file, its outputs compared byte for
  *     byte with what the native build's interface code gave, with one,
- *     two and no outputs asked for;
+ *     two and no outputs asked for, by the crossing rule and in the
+ *     closest-point form;
  *   - the calls it refuses, each with its identifier, before anything is
  *     allocated;
  *   - every allocation failing in turn.
@@ -12,6 +13,7 @@
  * and under qemu.
  *
  *   interface_runner MODULE CASEFILE */
+#include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -70,12 +72,19 @@ Outcome call(const std::string &name, int nlhs, std::vector<mxArray *> inputs)
     return o;
 }
 
+std::vector<double> rowOf(const mxArray *a)
+{
+    return a ? std::vector<double>(mxGetPr(a), mxGetPr(a) + standinCols(a)) : std::vector<double>();
+}
+
 void release(Outcome &o)
 {
     mxDestroyArray(o.out[0]);
     mxDestroyArray(o.out[1]);
     o.out[0] = o.out[1] = nullptr;
 }
+
+mxArray *scalar(double v) { return standinCreateDoubleMatrix(1, 1, &v); }
 
 mxArray *gridOf(const InterfaceFileCase &c)
 {
@@ -101,12 +110,30 @@ void runCases(const std::vector<InterfaceFileCase> &cases)
         Outcome none = call(name + ", no output asked for", 0, {gridOf(c)});
         check(!none.raised && isRowOf(none.out[0], c.held), name + ", no output asked for: the nodes still");
         release(none);
+        Outcome band = call(name + ", closest points", 2, {gridOf(c), scalar(interfaceCaseBand)});
+        check(!band.raised, name + ", closest points: returns (" + band.id + ")");
+        check(isRowOf(band.out[0], c.bandHeld) && isRowOf(band.out[1], c.bandValues),
+              name + ", closest points: the native build's nodes and values");
+        release(band);
+        Outcome bandOne = call(name + ", closest points, one output", 1, {gridOf(c), scalar(interfaceCaseBand)});
+        check(!bandOne.raised && isRowOf(bandOne.out[0], c.bandHeld), name + ", closest points, one output: the same nodes");
+        release(bandOne);
     }
 }
 
 mxArray *ofClass(StandinClass cls, std::vector<size_t> dims, int complex = 0)
 {
     return standinCreateArray(cls, complex, (int)dims.size(), dims.data());
+}
+
+/* A small grid with an interface: a positive block in negative values. */
+mxArray *blockGrid()
+{
+    std::vector<double> g(6 * 5, -1.0);
+    for (int j = 1; j <= 3; ++j)
+        for (int i = 2; i <= 3; ++i)
+            g[i + j * 6] = 2.0;
+    return standinCreateDoubleMatrix(6, 5, g.data());
 }
 
 void runRefusedCalls()
@@ -131,6 +158,15 @@ void runRefusedCalls()
          {standinCreateUnbacked(65536, 32768)}},
         {"a volume of more than 2^31 - 1 elements", "distrelax:gridTooLarge",
          {[] { const size_t d[3] = {2048, 2048, 1024}; return standinCreateUnbackedArray(3, d); }()}},
+        {"band below 1", "distrelax:badBand", {blockGrid(), scalar(0.5)}},
+        {"band above 64", "distrelax:badBand", {blockGrid(), scalar(65)}},
+        {"band NaN", "distrelax:badBand", {blockGrid(), scalar(NAN)}},
+        {"band infinite", "distrelax:badBand", {blockGrid(), scalar(INFINITY)}},
+        {"band of two elements", "distrelax:badBand", {blockGrid(), ofClass(standinDouble, {1, 2})}},
+        {"band empty", "distrelax:badBand", {blockGrid(), ofClass(standinDouble, {0, 0})}},
+        {"band single", "distrelax:badBand", {blockGrid(), ofClass(standinSingle, {1, 1})}},
+        {"band complex", "distrelax:badBand", {blockGrid(), ofClass(standinDouble, {1, 1}, 1)}},
+        {"band char", "distrelax:badBand", {blockGrid(), ofClass(standinChar, {1, 1})}},
     };
     std::vector<Refused> all = refused;
     /* Sizes beyond 32 bits exist only where size_t has 64. */
@@ -146,16 +182,6 @@ void runRefusedCalls()
     }
 }
 
-/* A small grid with an interface: a positive block in negative values. */
-mxArray *blockGrid()
-{
-    std::vector<double> g(6 * 5, -1.0);
-    for (int j = 1; j <= 3; ++j)
-        for (int i = 2; i <= 3; ++i)
-            g[i + j * 6] = 2.0;
-    return standinCreateDoubleMatrix(6, 5, g.data());
-}
-
 void runGatewayBehaviour()
 {
     /* The block's 6 nodes and the 6 interior ones above and below it, row
@@ -163,30 +189,38 @@ void runGatewayBehaviour()
     const std::vector<double> block = {8, 14, 20, 9, 15, 21, 10, 16, 22, 11, 17, 23};
     Outcome plain = call("block grid", 2, {blockGrid()});
     check(!plain.raised && isRowOf(plain.out[0], block), "block grid: the block and the nodes next to it");
-    const std::vector<double> values = plain.out[1]
-        ? std::vector<double>(mxGetPr(plain.out[1]), mxGetPr(plain.out[1]) + standinCols(plain.out[1]))
-        : std::vector<double>();
-    Outcome extra = call("extra inputs", 2, {blockGrid(), ofClass(standinCell, {1, 2}),
+    Outcome extra = call("extra inputs", 2, {blockGrid(), scalar(3), ofClass(standinCell, {1, 2}),
                                              ofClass(standinChar, {1, 3})});
-    check(!extra.raised && isRowOf(extra.out[0], block) && isRowOf(extra.out[1], values),
-          "extra inputs: ignored");
+    Outcome banded = call("closest points", 2, {blockGrid(), scalar(3)});
+    check(!extra.raised && !banded.raised && isRowOf(extra.out[0], rowOf(banded.out[0]))
+              && isRowOf(extra.out[1], rowOf(banded.out[1])),
+          "inputs after the second: ignored");
+    release(banded);
     release(plain);
     release(extra);
-    Outcome empty = call("empty grid", 2, {ofClass(standinDouble, {0, 0})});
-    check(!empty.raised && standinRows(empty.out[0]) == 1 && standinCols(empty.out[0]) == 0
-              && standinCols(empty.out[1]) == 0,
-          "empty grid: two empty rows");
-    release(empty);
-    /* The marks, the row counts, the node list and the values, failing in
-     * turn: each is an out-of-memory error that leaves nothing behind. */
-    for (long n = 1; n <= 4; ++n) {
-        standinFailAllocation(n);
-        Outcome o = call("allocation " + std::to_string(n) + " failing", 2, {blockGrid()});
-        standinFailAllocation(0);
-        check(o.raised && o.id == "distrelax:outOfMemory",
-              "allocation " + std::to_string(n) + " failing: raises distrelax:outOfMemory (got '" + o.id + "')");
-        release(o);
+    for (int banded : {0, 1}) {
+        Outcome empty = banded ? call("empty grid, closest points", 2, {ofClass(standinDouble, {0, 0}), scalar(3)})
+                               : call("empty grid", 2, {ofClass(standinDouble, {0, 0})});
+        check(!empty.raised && standinRows(empty.out[0]) == 1 && standinCols(empty.out[0]) == 0
+                  && standinCols(empty.out[1]) == 0,
+              std::string(banded ? "closest points, " : "") + "empty grid: two empty rows");
+        release(empty);
     }
+    /* Every allocation failing in turn: the marks, the row counts, the
+     * node list and the values by the crossing rule; and the closest-point
+     * form's five buffers before them. Each is an out-of-memory error that
+     * leaves nothing behind. */
+    for (int banded : {0, 1})
+        for (long n = 1; n <= (banded ? 9 : 4); ++n) {
+            std::string name = std::string(banded ? "closest points, " : "") + "allocation " + std::to_string(n)
+                               + " failing";
+            standinFailAllocation(n);
+            Outcome o = banded ? call(name, 2, {blockGrid(), scalar(3)}) : call(name, 2, {blockGrid()});
+            standinFailAllocation(0);
+            check(o.raised && o.id == "distrelax:outOfMemory",
+                  name + ": raises distrelax:outOfMemory (got '" + o.id + "')");
+            release(o);
+        }
     Outcome after = call("valid call after the failures", 2, {blockGrid()});
     check(!after.raised, "valid call after the failures: returns");
     release(after);

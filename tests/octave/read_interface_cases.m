@@ -1,18 +1,19 @@
 function cases = read_interface_cases (file)
   % Reads the helper's case file written by the native build (see
   % tests/cases/interface_case_file.h): each grid with its interface nodes
-  % and their values, bits preserved.
+  % and their values, and its held nodes and values in the closest-point
+  % form of band 3, bits preserved.
   fid = fopen (file, 'r', 'ieee-le');
   if (fid < 0)
     error ('cannot open %s', file);
   end
   cleanup = onCleanup (@() fclose (fid));
   magic = fread (fid, [1 8], '*char');
-  if (! strcmp (magic, 'DRIFACE1'))
+  if (! strcmp (magic, 'DRIFACE2'))
     error ('%s is not an interface case file', file);
   end
   n = fread (fid, 1, 'uint32');
-  cases = struct ('name', {}, 'grid', {}, 'held', {}, 'values', {});
+  cases = struct ('name', {}, 'grid', {}, 'held', {}, 'values', {}, 'band_held', {}, 'band_values', {});
   for k = 1:n
     len = fread (fid, 1, 'uint32');
     c.name = fread (fid, [1 len], '*char');
@@ -21,6 +22,9 @@ function cases = read_interface_cases (file)
     count = double (fread (fid, 1, 'uint32'));
     c.held = bits_as_doubles (fread (fid, count, '*uint64'), [1 count]);
     c.values = bits_as_doubles (fread (fid, count, '*uint64'), [1 count]);
+    count = double (fread (fid, 1, 'uint32'));
+    c.band_held = bits_as_doubles (fread (fid, count, '*uint64'), [1 count]);
+    c.band_values = bits_as_doubles (fread (fid, count, '*uint64'), [1 count]);
     cases(end + 1) = c;
   end
 end

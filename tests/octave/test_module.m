@@ -96,6 +96,9 @@ function [failed, passed] = test_module (distdir, casefile)
     check (same_bits (held, c.held) && same_bits (values, c.values), ...
            ['helper case ''' c.name ''': same bits as the native interface code']);
     check (same_bits (distrelax_interface (c.grid), c.held), ['helper case ''' c.name ''': one output']);
+    [held, values] = distrelax_interface (c.grid, 3);
+    check (same_bits (held, c.band_held) && same_bits (values, c.band_values), ...
+           ['helper case ''' c.name ''': the closest-point form''s bits']);
     check (same_bits (c.grid, before), ['helper case ''' c.name ''': input unchanged']);
   end
   refused = {'distrelax:tooFewInputs', {};
@@ -107,7 +110,13 @@ function [failed, passed] = test_module (distdir, casefile)
              'distrelax:badGrid', {zeros(3, 3, 2, 2)};
              'distrelax:badGrid', {{1}};
              'distrelax:badGrid', {'text'};
-             'distrelax:badGrid', {struct('a', 1)}};
+             'distrelax:badGrid', {struct('a', 1)};
+             'distrelax:badBand', {g, 0.5};
+             'distrelax:badBand', {g, 65};
+             'distrelax:badBand', {g, NaN};
+             'distrelax:badBand', {g, [3 3]};
+             'distrelax:badBand', {g, single(3)};
+             'distrelax:badBand', {g, '3'}};
   for k = 1:rows (refused)
     got = '';
     try

@@ -122,6 +122,90 @@ function [failed, passed] = test_redistance (distdir)
   check (mask(3, 3) && r(3, 3) == -1, 'no crossing: the value is kept');
   check (isequal (as_in_matlab (@distrelax_redistance, ones (2, 7), 5, [0.5 1.5]), ones (2, 7)), 'no interior: unchanged');
 
+  % The closest-point form on the literature's test (du Chene, Min and
+  % Gibou 2008), a ladder of sizes: the distance next to the interface
+  % converges at fourth order and the curvature taken by central
+  % differences at second, in L1 and the maximum, in 2-D and 3-D.
+  compare_dir = fullfile (fileparts (fileparts (fileparts (mfilename ('fullpath')))), 'compare');
+  addpath (compare_dir);
+  ladders = {2, [80 160 320], 1.8; 3, [32 64], 1.7};
+  for l = 1:rows (ladders)
+    [d, sizes, curvature_order] = ladders{l, :};
+    dt = 0.5 - 0.15 * (d == 3);
+    errors = zeros (numel (sizes), 4);
+    for s = 1:numel (sizes)
+      [phi0, exact, h] = perturbed_sphere (sizes(s), d);
+      phi = h * as_in_matlab (@distrelax_redistance, phi0 / h, 20, [dt 1.5], 'closest');
+      near = abs (exact) < 1.2 * h;
+      [e_distance, e_curvature] = literature_errors (phi, exact, h, d, near);
+      errors(s, :) = [mean(e_distance) max(e_distance) mean(e_curvature) max(e_curvature)];
+    end
+    orders = log (errors(1:end-1, :) ./ errors(2:end, :)) ./ log ((sizes(2:end)' - 1) ./ (sizes(1:end-1)' - 1));
+    check (all (orders(:, 1:2)(:) >= 3.5), sprintf ('%d-D closest: distance of fourth order (%s)', d, sprintf ('%.2f ', orders(:, 1:2))));
+    check (all (orders(:, 3:4)(:) >= curvature_order), ...
+           sprintf ('%d-D closest: curvature of second order (%s)', d, sprintf ('%.2f ', orders(:, 3:4))));
+  end
+  rmpath (compare_dir);
+
+  % The closest-point form where the interface is not smooth or meets the
+  % grid's edge: no NaN, no held node changes sign, and the errors next to
+  % the interface and within 3 cells of it at most the default form's; on
+  % smooth shapes the interface within 0.002 cells.
+  n = 61;
+  [col, row] = meshgrid (1:n, 1:n);
+  dx = abs (row - 30.4) - 15;
+  dy = abs (col - 29.7) - 15;
+  square = min (max (dx, dy), 0) + sqrt (max (dx, 0).^2 + max (dy, 0).^2);
+  gap = min (sqrt ((row - 30.2).^2 + (col - 18.1).^2) - 11.4, sqrt ((row - 30.7).^2 + (col - 43.3).^2) - 12.1);
+  cut = sqrt ((row - 6.4) .^ 2 + (col - 33.1) .^ 2) - 18;
+  circle = sqrt ((row - 30.3).^2 + (col - 31.6).^2) - 18;
+  [x, y, z] = meshgrid (1:41);
+  dx = abs (x - 20.4) - 10;
+  dy = abs (y - 20.7) - 10;
+  dz = abs (z - 21.2) - 10;
+  cube = min (max (max (dx, dy), dz), 0) + sqrt (max (dx, 0).^2 + max (dy, 0).^2 + max (dz, 0).^2);
+  cut_ball = sqrt ((x - 20.6).^2 + (y - 5.3).^2 + (z - 19.8).^2) - 13;
+  shapes = {'square', square, 0; 'gap of a cell', gap, 0; 'disc cut by the edge', cut, 0.002; 'circle', circle, 0.002; ...
+            'cube', cube, 0; 'ball cut by the edge', cut_ball, 0.002};
+  for s = 1:rows (shapes)
+    [name, exact, smooth_drift] = shapes{s, :};
+    volume = ndims (exact) == 3;
+    dims = size (exact);
+    [c, r, p] = meshgrid (1:dims(2), 1:dims(1), 1:size (exact, 3));
+    weight = 0.3 + 2.5 * (1 + sin (c / 7) .* cos (r / 9) .* cos (p / 8));
+    phi0 = exact .* weight;
+    dt = 0.5 - 0.15 * volume;
+    default = distrelax_redistance (phi0, 40, [dt 1.5]);
+    [closest, mask] = as_in_matlab (@distrelax_redistance, phi0, 40, [dt 1.5], 'closest');
+    inner = false (dims);
+    if (volume)
+      inner(3:end-2, 3:end-2, 3:end-2) = true;
+    else
+      inner(3:end-2, 3:end-2) = true;
+    end
+    near = abs (exact) < 1.2 & inner;
+    band = abs (exact) < 3 & inner;
+    e_default = abs (default - exact);
+    e_closest = abs (closest - exact);
+    check (! any (isnan (closest(:))) && all (sign (closest(mask)) == sign (phi0(mask))), ...
+           sprintf ('%s, closest: no NaN, no held node changed sign', name));
+    check (max (e_closest(near)) <= max (e_default(near)) && mean (e_closest(band)) <= mean (e_default(band)), ...
+           sprintf ('%s, closest: errors %.4f and %.5f at most the default form''s %.4f and %.5f', name, ...
+                    max (e_closest(near)), mean (e_closest(band)), max (e_default(near)), mean (e_default(band))));
+    if (smooth_drift > 0)
+      check (max (e_closest(near)) < smooth_drift, sprintf ('%s, closest: interface within %g cells (%.5f)', ...
+                                                           name, smooth_drift, max (e_closest(near))));
+    end
+  end
+  check (strcmp (error_of (@distrelax_redistance, g, 1, [0.5 1.5], 'nearest'), 'distrelax:badForm'), ...
+         'a form of another name: distrelax:badForm');
+  check (strcmp (error_of (@distrelax_redistance, g, 1, [0.5 1.5], 3), 'distrelax:badForm'), ...
+         'a form that is not text: distrelax:badForm');
+  check (isequal (distrelax_redistance (circle, 3, [0.5 1.5], 'Crossings'), distrelax_redistance (circle, 3, [0.5 1.5])) ...
+         && isequal (distrelax_redistance (circle, 3, [0.5 1.5], matlab_string_scalar ('closest')), ...
+                     distrelax_redistance (circle, 3, [0.5 1.5], 'closest')), ...
+         'the form''s name in any case, as a character row or a string');
+
   bad = {
     'distrelax:tooFewInputs', {g, 1};
     'distrelax:badGrid',      {single(g), 1, [0.5 1.5]};
@@ -266,4 +350,51 @@ function [held, mask] = interface_in_sweep_order (phi)
       end
     end
   end
+end
+
+% The errors of PHI, in the domain's units, on the nodes NEAR the
+% interface: of the distance against EXACT, and of the mean curvature by
+% central differences (spacing H) against that of the sphere through each
+% node, 1/r in 2-D and 2/r in 3-D; the nodes two from the edge left out.
+function [e_distance, e_curvature] = literature_errors (phi, exact, h, d, near)
+  e_distance = abs (phi(near) - exact(near));
+  r = exact + 1;
+  dims = size (phi);
+  if (d == 2)
+    dims(3) = 1;
+  end
+  kappa = nan (dims);
+  I = 2:dims(1) - 1;
+  J = 2:dims(2) - 1;
+  if (d == 2)
+    px = (phi(I + 1, J) - phi(I - 1, J)) / (2 * h);
+    py = (phi(I, J + 1) - phi(I, J - 1)) / (2 * h);
+    pxx = (phi(I + 1, J) - 2 * phi(I, J) + phi(I - 1, J)) / h ^ 2;
+    pyy = (phi(I, J + 1) - 2 * phi(I, J) + phi(I, J - 1)) / h ^ 2;
+    pxy = (phi(I + 1, J + 1) - phi(I + 1, J - 1) - phi(I - 1, J + 1) + phi(I - 1, J - 1)) / (4 * h ^ 2);
+    kappa(I, J) = (pxx .* py .^ 2 - 2 * px .* py .* pxy + pyy .* px .^ 2) ./ (px .^ 2 + py .^ 2) .^ 1.5;
+    exact_kappa = 1 ./ r;
+  else
+    K = 2:dims(3) - 1;
+    c = phi(I, J, K);
+    px = (phi(I + 1, J, K) - phi(I - 1, J, K)) / (2 * h);
+    py = (phi(I, J + 1, K) - phi(I, J - 1, K)) / (2 * h);
+    pz = (phi(I, J, K + 1) - phi(I, J, K - 1)) / (2 * h);
+    pxx = (phi(I + 1, J, K) - 2 * c + phi(I - 1, J, K)) / h ^ 2;
+    pyy = (phi(I, J + 1, K) - 2 * c + phi(I, J - 1, K)) / h ^ 2;
+    pzz = (phi(I, J, K + 1) - 2 * c + phi(I, J, K - 1)) / h ^ 2;
+    pxy = (phi(I + 1, J + 1, K) - phi(I + 1, J - 1, K) - phi(I - 1, J + 1, K) + phi(I - 1, J - 1, K)) / (4 * h ^ 2);
+    pxz = (phi(I + 1, J, K + 1) - phi(I + 1, J, K - 1) - phi(I - 1, J, K + 1) + phi(I - 1, J, K - 1)) / (4 * h ^ 2);
+    pyz = (phi(I, J + 1, K + 1) - phi(I, J + 1, K - 1) - phi(I, J - 1, K + 1) + phi(I, J - 1, K - 1)) / (4 * h ^ 2);
+    kappa(I, J, K) = ((pyy + pzz) .* px .^ 2 + (pxx + pzz) .* py .^ 2 + (pxx + pyy) .* pz .^ 2 ...
+                      - 2 * (px .* py .* pxy + px .* pz .* pxz + py .* pz .* pyz)) ./ (px .^ 2 + py .^ 2 + pz .^ 2) .^ 1.5;
+    exact_kappa = 2 ./ r;
+  end
+  inner = false (size (phi));
+  if (d == 2)
+    inner(3:end-2, 3:end-2) = true;
+  else
+    inner(3:end-2, 3:end-2, 3:end-2) = true;
+  end
+  e_curvature = abs (kappa(near & inner) - exact_kappa(near & inner));
 end

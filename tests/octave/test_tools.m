@@ -1,6 +1,6 @@
 function [failed, passed] = test_tools (distdir, errors_header)
-  % The files shipped beside the modules: the help text names the syntax
-  % and every identifier the gateway raises; the held-list helper follows
+  % The files shipped beside the modules: the help texts name the syntax
+  % and every identifier the gateways raise; the held-list helper follows
   % the sweep order rule, and takes 'interface' as a string scalar too;
   % the self-test passes. The tools run as MATLAB before R2016b would run
   % them, without implicit expansion (as_in_matlab).
@@ -9,10 +9,16 @@ function [failed, passed] = test_tools (distdir, errors_header)
 
   text = evalc ('help distrelax');
   check (! isempty (strfind (text, 'PHI = DISTRELAX(PHI0, COUNT, [DT EPSILON])')), 'help prints the syntax line');
+  helper_text = evalc ('help distrelax_interface');
+  check (! isempty (strfind (helper_text, '[HELD, VALUES] = DISTRELAX_INTERFACE(PHI, BAND)')), ...
+         'the helper''s help prints its band form');
   ids = regexp (fileread (errors_header), '"(distrelax:\w+)"', 'tokens');
-  check (numel (ids) >= 8, 'identifiers found in the gateway''s table');
+  check (numel (ids) >= 8, 'identifiers found in the gateways'' table');
   for k = 1:numel (ids)
-    check (! isempty (strfind (text, ids{k}{1})), ['help names ' ids{k}{1}]);
+    check (! isempty (strfind ([text helper_text], ids{k}{1})), ['help names ' ids{k}{1}]);
+  end
+  for id = {'distrelax:badBand', 'distrelax:badGrid', 'distrelax:tooFewInputs'}
+    check (! isempty (strfind (helper_text, id{1})), ['the helper''s help names ' id{1}]);
   end
 
   % The helper against a plain transcription of the sweep order rule.

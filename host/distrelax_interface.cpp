@@ -7,7 +7,7 @@
  *   each its value by the crossing rule (interface/crossing_distance.h).
  *   [HELD, VALUES] = distrelax_interface(PHI, BAND) gives every interior
  *   node within BAND cells of the interface its distance from the zero
- *   set of PHI's cubic interpolant, and the interface nodes without one
+ *   set of PHI's quintic interpolant, and the interface nodes without one
  *   their crossing rule's value (interface/band_nodes.h).
  * HELD and VALUES are 1 x H double rows. PHI is only read; inputs after
  * the second are ignored. */

@@ -4,7 +4,7 @@
 
 #include "closest_point.h"
 #include "crossing_distance.h"
-#include "cubic_interpolant.h"
+#include "quintic_interpolant.h"
 #include "interface_nodes.h"
 
 namespace {
@@ -153,7 +153,7 @@ int64_t solveBand(LevelSet set, unsigned char *marks, double band, int64_t count
     }
     b.columnStart[columns] = (int32_t)k;
     const double reach = reachOf(band);
-    const bool cubic = hasCubicStencils(set);
+    const bool interpolated = hasQuinticStencils(set);
     /* Outward from the interface nodes, in sweeps over the candidates in
      * storage order, forward and backward by turns: each interface node
      * from its own projection onto the zero set; each candidate next to a
@@ -167,7 +167,7 @@ int64_t solveBand(LevelSet set, unsigned char *marks, double band, int64_t count
      * in cache; the sweeps stop when one solves nothing new. */
     for (k = 0; k < count; ++k)
         b.found[k] = unsolved;
-    for (int sweep = 0; cubic; ++sweep) {
+    for (int sweep = 0; interpolated; ++sweep) {
         int64_t solved = 0;
         for (int64_t step = 0; step < count; ++step) {
             k = sweep % 2 == 0 ? step : count - 1 - step;
@@ -232,7 +232,7 @@ int64_t solveBand(LevelSet set, unsigned char *marks, double band, int64_t count
     /* Again from each face neighbour's closest point where it is nearer:
      * a node whose start led to a farther point of the zero set takes its
      * neighbour's (the neighbours before have had their turn already). */
-    for (k = 0; cubic && k < count; ++k) {
+    for (k = 0; interpolated && k < count; ++k) {
         int64_t pos = b.candidates[k];
         int64_t coordinate[3] = {pos % rows, pos / rows % cols, pos / strides.step[2]};
         double node[3] = {(double)coordinate[0], (double)coordinate[1], (double)coordinate[2]};
@@ -263,7 +263,7 @@ int64_t solveBand(LevelSet set, unsigned char *marks, double band, int64_t count
      * whose closest point lies farther than a face neighbour's plus one
      * has found a farther piece of the zero set (across a narrow gap,
      * where Newton could not settle on the nearer one), and is not taken. */
-    for (k = 0; cubic && k < count; ++k) {
+    for (k = 0; interpolated && k < count; ++k) {
         if (!b.found[k])
             continue;
         int64_t pos = b.candidates[k];

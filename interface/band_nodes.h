@@ -1,6 +1,6 @@
 /* The closest-point form of the interface values: every interior node
  * within a band of the interface gets its distance from the zero set of
- * the cubic interpolant (closest_point.h), with its own sign; the
+ * the quintic interpolant (closest_point.h), with its own sign; the
  * interface nodes whose closest point is not found keep the crossing
  * rule's value (crossing_distance.h). The held list is those nodes in
  * sweep order.

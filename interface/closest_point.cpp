@@ -17,15 +17,16 @@
 
 #include <math.h>
 
-#include "cubic_interpolant.h"
+#include "quintic_interpolant.h"
 
 namespace {
 
 const int projectionSteps = 8;
 const int newtonSteps = 40;
-/* Settled: a step under this many node units, at a point that passes the
- * closest point's tests. Newton converges quadratically there, so the
- * point is then off by about the square of the step. */
+/* Settled: a Newton step under this many node units, or a step to the
+ * tangent plane's foot that short at a point that passes the closest
+ * point's tests. Newton converges quadratically there, so the point is
+ * then off by about the square of the step. */
 const double settledStep = 1e-6;
 /* On the zero set: |f| / |g| under this; along the gradient: the offset's
  * part across it under this many node units times (1 + |q|). Both far
@@ -48,13 +49,13 @@ struct Solver {
     LevelSet set;
     double x[3];
     double q[3];
-    CubicSample s;
+    InterpolantSample s;
     double reach;
 
     void sample()
     {
         double point[3] = {x[0] + q[0], x[1] + q[1], n == 3 ? x[2] + q[2] : 0};
-        sampleCubic(set, point, &s);
+        sampleQuintic(set, point, &s);
     }
 
     /* Moves q by step, cut to at most one node unit; returns the factor
@@ -213,6 +214,12 @@ struct Solver {
             double dl;
             if (newtonStep(l, step, &dl)) {
                 l += move(step) * dl;
+                /* A step this short from a minimum along the tangent plane
+                 * leaves the point off by about its square: settled,
+                 * without sampling there again (a quarter of the samples
+                 * a solve takes). */
+                if (dot<n>(step, step) <= settledStep * settledStep)
+                    return withinReach();
                 sample();
                 if (!usableGradient())
                     return false;

@@ -1,8 +1,8 @@
-/* A node's closest point on the zero set of the cubic interpolant
- * (cubic_interpolant.h), by Newton's method on the conditions of a
+/* A node's closest point on the zero set of the quintic interpolant
+ * (quintic_interpolant.h), by Newton's method on the conditions of a
  * closest point: the offset from the node along the gradient, and the
  * interpolant zero there. Its distance is the node's distance from the
- * interface to the interpolant's accuracy, the fourth power of the
+ * interface to the interpolant's accuracy, the sixth power of the
  * spacing for a smooth level-set function. */
 #ifndef DISTRELAX_CLOSEST_POINT_H
 #define DISTRELAX_CLOSEST_POINT_H

@@ -15,12 +15,12 @@ function varargout = distrelax_interface (varargin)
 %
 %   [HELD, VALUES] = DISTRELAX_INTERFACE(PHI, BAND) is the closest-point
 %   form: every interior node within BAND cells of the interface (1 to 64)
-%   gets its distance from the zero set of PHI's piecewise tricubic
-%   interpolant (bicubic on a grid), with its own sign; the interface nodes
-%   whose closest point is not found keep the crossing rule's value. HELD
-%   lists them in sweep order, VALUES their values in the same order. It
-%   needs 4 nodes along each axis; with fewer it gives the interface nodes
-%   and the crossing rule's values.
+%   gets its distance from the zero set of PHI's piecewise triquintic
+%   interpolant (biquintic on a grid), with its own sign; the interface
+%   nodes whose closest point is not found keep the crossing rule's value.
+%   HELD lists them in sweep order, VALUES their values in the same order.
+%   It needs 6 nodes along each axis; with fewer it gives the interface
+%   nodes and the crossing rule's values.
 %
 %   It is the compiled helper of DISTRELAX_HELD and DISTRELAX_REDISTANCE,
 %   which are the functions to call: one pass over the grid in compiled

@@ -18,24 +18,25 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band, form)
 %   PHI = DISTRELAX_REDISTANCE(PHI0, COUNT, [DT EPSILON], 'closest') is the
 %   closest-point form: every node within 3 cells of the interface gets its
 %   distance from the closest point on the zero set of PHI0's piecewise
-%   bicubic (in a volume tricubic) interpolant, found by Newton's method,
-%   and all of them are held while DISTRELAX relaxes the rest. The
-%   interpolant is within the fourth power of the spacing of a smooth PHI0,
+%   biquintic (in a volume triquintic) interpolant, found by Newton's
+%   method, and all of them are held while DISTRELAX relaxes the rest. The
+%   interpolant is within the sixth power of the spacing of a smooth PHI0,
 %   and so is the distance next to the interface; the curvature taken from
 %   PHI by central differences then converges at second order within 1.5
-%   cells of the interface, where from the default form, whose distances
-%   are second order, it does not converge at all (the README's
-%   comparison). Where PHI0 is not smooth (corners, two interfaces under
+%   cells of the interface, as from the exact distance, where from the
+%   default form, whose distances are second order, it does not converge
+%   at all (the README's comparison). It needs 6 nodes along each axis;
+%   with fewer it is the default form. Where PHI0 is not smooth (corners, two interfaces under
 %   two cells apart) its distances are first order in the maximum, as any
 %   interpolant's are, and still nearer than the default form's; it is
 %   never NaN where PHI0 is not, and no held node changes sign. 'crossings'
 %   names the default form. Use 'closest' where the curvature, or the
 %   distance next to the interface, must be accurate: surface tension, a
 %   curvature-driven flow, a fine grid's convergence study. It costs more,
-%   as the band holds more nodes than the interface: a 2048x2048 circle
-%   1.2 times the default form, a 256^3 sphere 1.9 times, a volume where
-%   most nodes lie within 3 cells of the interface (a lattice of small
-%   balls) up to five times. A segmentation's curvature term, which only
+%   about a microsecond for every node within the band: a 2048x2048 circle
+%   1.2 times the default form, a 256^3 sphere 1.8 times, and a volume
+%   with half its nodes within 3 cells of an interface (a lattice of small
+%   balls) 17 times. A segmentation's curvature term, which only
 %   smooths the contour, does not need it: the worked examples find the
 %   same shapes with either form.
 %

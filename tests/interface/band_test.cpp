@@ -1,6 +1,6 @@
 /* The closest-point form against what is known without it: a plane's and
- * a ball's distances (a plane's cubic interpolant is the plane), the held
- * set against the exact distances, the arrays too small for a cubic
+ * a ball's distances (a plane's quintic interpolant is the plane), the
+ * held set against the exact distances, the arrays too small for a quintic
  * (which keep the crossing rule), and values the interpolant cannot use
  * (NaN, infinities) with nothing NaN that was not and no sign changed. */
 #include <math.h>
@@ -11,7 +11,7 @@
 
 #include "band_nodes.h"
 #include "crossing_distance.h"
-#include "cubic_interpolant.h"
+#include "quintic_interpolant.h"
 #include "interface_nodes.h"
 
 namespace {
@@ -83,12 +83,12 @@ TEST(ClosestPointForm, PlanesAreExact)
     }
 }
 
-TEST(ClosestPointForm, BallsAreFourthOrder)
+TEST(ClosestPointForm, BallsAreSixthOrder)
 {
     /* The distance to a ball of radius R cells, distorted by a weight:
      * in the ball's units (the spacing 1/R) the interpolant's zero set is
-     * within about R^-4 of the sphere, and halving the spacing (doubling
-     * R) divides the largest error in those units by about 16. */
+     * within about R^-6 of the sphere, and halving the spacing (doubling
+     * R) divides the largest error in those units by about 64. */
     double previous = 0;
     for (double radius : {6.0, 12.0}) {
         int32_t n = (int32_t)(2 * radius + 10);
@@ -105,23 +105,26 @@ TEST(ClosestPointForm, BallsAreFourthOrder)
         double largest = 0;
         for (size_t m = 0; m < got.held.size(); ++m)
             largest = fmax(largest, fabs(got.values[m] - d[(size_t)got.held[m] - 1]) / radius);
-        EXPECT_LT(largest, 2e-4) << "radius " << radius;
+        EXPECT_LT(largest, 3e-5) << "radius " << radius;
         if (previous > 0) {
-            EXPECT_GT(previous / largest, 12.0) << "radius " << radius << ": " << previous << " to " << largest;
+            EXPECT_GT(previous / largest, 45.0) << "radius " << radius << ": " << previous << " to " << largest;
         }
         previous = largest;
     }
 }
 
-TEST(ClosestPointForm, ArraysTooSmallForACubicKeepTheCrossingRule)
+TEST(ClosestPointForm, ArraysTooSmallForAQuinticKeepTheCrossingRule)
 {
-    /* Three nodes along an axis: the interface nodes with the crossing
+    /* Five nodes along an axis: the interface nodes with the crossing
      * rule's values. */
-    std::vector<double> phi = {1, 1, 1, 1, -1, 1, 1, 1, 1, 1, 1, 1};
-    for (auto shape : {std::vector<int32_t>{3, 4, 1}, std::vector<int32_t>{4, 3, 1}}) {
-        LevelSet set = {shape[0], shape[1], 1, phi.data()};
-        ASSERT_FALSE(hasCubicStencils(set));
-        Band got = closestPointForm(shape[0], shape[1], 1, phi, 3);
+    for (auto shape : {std::vector<int32_t>{5, 6, 1}, std::vector<int32_t>{6, 5, 1}, std::vector<int32_t>{6, 6, 5}}) {
+        /* Inside: two nodes next to each other in the middle. */
+        std::vector<double> phi((size_t)shape[0] * shape[1] * shape[2], 1.0);
+        size_t middle = 2 + (size_t)2 * shape[0] + (size_t)(shape[2] / 2) * shape[0] * shape[1];
+        phi[middle] = phi[middle + 1] = -1;
+        LevelSet set = {shape[0], shape[1], shape[2], phi.data()};
+        ASSERT_FALSE(hasQuinticStencils(set));
+        Band got = closestPointForm(shape[0], shape[1], shape[2], phi, 3);
         std::vector<unsigned char> marks(phi.size());
         std::vector<int32_t> rowCounts((size_t)shape[0] + 1);
         std::vector<double> held((size_t)markInterfaceNodes(set, marks.data()));

@@ -124,7 +124,7 @@ function [failed, passed] = test_redistance (distdir)
 
   % The closest-point form on the literature's test (du Chene, Min and
   % Gibou 2008), a ladder of sizes: the distance next to the interface
-  % converges at fourth order and the curvature taken by central
+  % converges at sixth order and the curvature taken by central
   % differences at second, in L1 and the maximum, in 2-D and 3-D.
   compare_dir = fullfile (fileparts (fileparts (fileparts (mfilename ('fullpath')))), 'compare');
   addpath (compare_dir);
@@ -141,7 +141,7 @@ function [failed, passed] = test_redistance (distdir)
       errors(s, :) = [mean(e_distance) max(e_distance) mean(e_curvature) max(e_curvature)];
     end
     orders = log (errors(1:end-1, :) ./ errors(2:end, :)) ./ log ((sizes(2:end)' - 1) ./ (sizes(1:end-1)' - 1));
-    check (all (orders(:, 1:2)(:) >= 3.5), sprintf ('%d-D closest: distance of fourth order (%s)', d, sprintf ('%.2f ', orders(:, 1:2))));
+    check (all (orders(:, 1:2)(:) >= 5), sprintf ('%d-D closest: distance of sixth order (%s)', d, sprintf ('%.2f ', orders(:, 1:2))));
     check (all (orders(:, 3:4)(:) >= curvature_order), ...
            sprintf ('%d-D closest: curvature of second order (%s)', d, sprintf ('%.2f ', orders(:, 3:4))));
   end

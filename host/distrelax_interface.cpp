@@ -60,7 +60,7 @@ double checkedBand(int nrhs, const mxArray *prhs[])
 /* What one call takes from the host's allocator, so that an error frees
  * it all: nothing is left allocated by a refused call. */
 struct Blocks {
-    void *block[7];
+    void *block[6];
     mxArray *array[2];
 };
 
@@ -124,13 +124,10 @@ extern "C" DISTRELAX_EXPORT void mexFunction(int nlhs, mxArray *plhs[],
         int64_t candidates = markBandCandidates(set, marks, band);
         BandBuffers buffers;
         buffers.candidates = (int32_t *)take(&blocks, (size_t)candidates, sizeof(int32_t));
-        buffers.columnStart =
-            (int32_t *)take(&blocks, (size_t)set.cols * (size_t)set.pages + 1, sizeof(int32_t));
         buffers.offsets = (double *)take(&blocks, 3 * (size_t)candidates, sizeof(double));
         buffers.found = (unsigned char *)take(&blocks, (size_t)candidates, 1);
         buffers.values = (double *)take(&blocks, (size_t)candidates, sizeof(double));
-        if (!buffers.candidates || !buffers.columnStart || !buffers.offsets || !buffers.found
-            || !buffers.values)
+        if (!buffers.candidates || !buffers.offsets || !buffers.found || !buffers.values)
             raiseOutOfMemory(nodes, &blocks);
         int64_t held = solveBand(set, marks, band, candidates, buffers);
         double *indices = mxGetPr(row(&blocks, 0, held, nodes));

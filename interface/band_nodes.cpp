@@ -65,28 +65,42 @@ void dilateAcross(unsigned char *first, int64_t rows, int64_t count, int64_t str
     }
 }
 
-/* The candidate before or after along an axis of the one at index k (at
- * position pos), or -1: along the rows the neighbour in the list, across
- * columns and pages a search of the neighbouring column's part of it. */
-int64_t neighbourIndex(const int32_t *candidates, const int32_t *columnStart, int64_t k, int64_t pos,
-                       int64_t column, int64_t otherColumn, int64_t want)
-{
-    if (otherColumn == column) {
-        int64_t at = want < pos ? k - 1 : k + 1;
-        if (at >= columnStart[column] && at < columnStart[column + 1] && candidates[at] == want)
-            return at;
-        return -1;
+/* The candidates' indices of each node's face neighbours, for a pass
+ * over the candidates in storage order, forward or backward: a cursor for
+ * each of the 2 x axes offsets, each moving the pass's way, since a
+ * neighbour's position follows the node's. A pass costs a step of each
+ * cursor a candidate, where a search of the neighbouring column's part of
+ * the list cost a fifth of the solve. */
+struct NeighbourCursors {
+    const int32_t *candidates;
+    int64_t count;
+    int64_t offset[6];
+    int64_t cursor[6];
+
+    NeighbourCursors(const int32_t *list, int64_t n, Strides strides) : candidates(list), count(n)
+    {
+        for (int a = 0; a < 3; ++a)
+            for (int side = 0; side < 2; ++side) {
+                offset[2 * a + side] = side == 0 ? -strides.step[a] : strides.step[a];
+                cursor[2 * a + side] = 0;
+            }
     }
-    int64_t lo = columnStart[otherColumn], hi = columnStart[otherColumn + 1];
-    while (lo < hi) {
-        int64_t mid = lo + (hi - lo) / 2;
-        if (candidates[mid] < want)
-            lo = mid + 1;
-        else
-            hi = mid;
+
+    /* The index of the neighbour of the node at pos along axis a on the
+     * given side (-1 or 1), or -1. The cursor rests on the first candidate
+     * at or after the neighbour's position. */
+    int64_t at(int64_t pos, int a, int side)
+    {
+        int which = 2 * a + (side > 0);
+        int64_t want = pos + offset[which];
+        int64_t &c = cursor[which];
+        while (c < count && candidates[c] < want)
+            ++c;
+        while (c > 0 && candidates[c - 1] >= want)
+            --c;
+        return c < count && candidates[c] == want ? c : -1;
     }
-    return lo < columnStart[otherColumn + 1] && candidates[lo] == want ? lo : -1;
-}
+};
 
 double lengthOf(const double *v, int axes)
 {
@@ -142,16 +156,14 @@ int64_t solveBand(LevelSet set, unsigned char *marks, double band, int64_t count
     const int axes = strides.axes;
     int64_t rows = set.rows, cols = set.cols;
     int64_t columns = cols * set.pages;
-    /* The candidates in storage order, and where each column's begin. */
+    /* The candidates in storage order. */
     int64_t k = 0;
     for (int64_t column = 0; column < columns; ++column) {
-        b.columnStart[column] = (int32_t)k;
         const unsigned char *m = marks + column * rows;
         for (int64_t i = 0; i < rows; ++i)
             if (m[i] & candidateMark)
                 b.candidates[k++] = (int32_t)(column * rows + i);
     }
-    b.columnStart[columns] = (int32_t)k;
     const double reach = reachOf(band);
     const bool interpolated = hasQuinticStencils(set);
     /* Outward from the interface nodes, in sweeps over the candidates in
@@ -169,6 +181,7 @@ int64_t solveBand(LevelSet set, unsigned char *marks, double band, int64_t count
         b.found[k] = unsolved;
     for (int sweep = 0; interpolated; ++sweep) {
         int64_t solved = 0;
+        NeighbourCursors neighbours(b.candidates, count, strides);
         for (int64_t step = 0; step < count; ++step) {
             k = sweep % 2 == 0 ? step : count - 1 - step;
             if (b.found[k] != unsolved)
@@ -178,37 +191,28 @@ int64_t solveBand(LevelSet set, unsigned char *marks, double band, int64_t count
                               (double)(pos / strides.step[2])};
             double start[3] = {0, 0, 0};
             if (!(marks[pos] & interfaceMark)) {
-                int from = -1, fromSide = 0;
+                bool fromAny = false;
                 for (int a = 0; a < axes; ++a)
                     for (int side = -1; side <= 1; side += 2)
-                        if (marks[pos + side * strides.step[a]] & foundInBandMark) {
-                            from = a;
-                            fromSide = side;
-                        }
-                if (from < 0)
+                        fromAny = fromAny || (marks[pos + side * strides.step[a]] & foundInBandMark);
+                if (!fromAny)
                     continue;
                 /* The nearest of the neighbours found within the band. */
                 double nearest = INFINITY;
-                int64_t column = pos / rows;
                 for (int a = 0; a < axes; ++a)
                     for (int side = -1; side <= 1; side += 2) {
-                        int64_t other = pos + side * strides.step[a];
-                        if (!(marks[other] & foundInBandMark))
+                        if (!(marks[pos + side * strides.step[a]] & foundInBandMark))
                             continue;
-                        int64_t n = neighbourIndex(b.candidates, b.columnStart, k, pos, column,
-                                                   a == 0 ? column : other / rows, other);
+                        int64_t n = neighbours.at(pos, a, side);
                         double d = lengthOf(b.offsets + 3 * n, axes);
                         if (!(d < nearest))
                             continue;
                         nearest = d;
-                        from = a;
-                        fromSide = side;
                         const double *q = b.offsets + 3 * n;
                         double along = d > 0 ? -side * q[a] / d : 0;
                         for (int c = 0; c < axes; ++c)
                             start[c] = d > 0 ? q[c] - along * q[c] / d : q[c] + (c == a ? side : 0);
                     }
-                (void)fromSide;
                 /* The start's distance is the node's to within the
                  * surface's bending over one step: one that far beyond
                  * the band is not solved. */
@@ -232,30 +236,29 @@ int64_t solveBand(LevelSet set, unsigned char *marks, double band, int64_t count
     /* Again from each face neighbour's closest point where it is nearer:
      * a node whose start led to a farther point of the zero set takes its
      * neighbour's (the neighbours before have had their turn already). */
+    NeighbourCursors retryNeighbours(b.candidates, count, strides);
     for (k = 0; interpolated && k < count; ++k) {
         int64_t pos = b.candidates[k];
-        int64_t coordinate[3] = {pos % rows, pos / rows % cols, pos / strides.step[2]};
-        double node[3] = {(double)coordinate[0], (double)coordinate[1], (double)coordinate[2]};
-        int64_t column = pos / rows;
+        double current = b.found[k] ? lengthOf(b.offsets + 3 * k, axes) : INFINITY;
         for (int a = 0; a < axes; ++a)
             for (int side = -1; side <= 1; side += 2) {
-                int64_t want = pos + side * strides.step[a];
-                int64_t otherColumn = a == 0 ? column : want / rows;
-                int64_t n = neighbourIndex(b.candidates, b.columnStart, k, pos, column, otherColumn, want);
+                int64_t n = retryNeighbours.at(pos, a, side);
                 if (n < 0 || !b.found[n])
                     continue;
                 /* The neighbour's closest point, from this node. */
                 double start[3] = {0, 0, 0};
                 for (int c = 0; c < axes; ++c)
                     start[c] = b.offsets[3 * n + c] + (c == a ? side : 0);
-                double current = b.found[k] ? lengthOf(b.offsets + 3 * k, axes) : INFINITY;
                 if (!(lengthOf(start, axes) < current - 1e-9) || !(lengthOf(start, axes) <= band))
                     continue;
+                double node[3] = {(double)(pos % rows), (double)(pos / rows % cols),
+                                  (double)(pos / strides.step[2])};
                 double offset[3];
                 if (closestPointFrom(set, node, start, reach, offset) && lengthOf(offset, axes) < current) {
                     for (int c = 0; c < 3; ++c)
                         b.offsets[3 * k + c] = c < axes ? offset[c] : 0;
                     b.found[k] = 1;
+                    current = lengthOf(b.offsets + 3 * k, axes);
                 }
             }
     }
@@ -263,18 +266,16 @@ int64_t solveBand(LevelSet set, unsigned char *marks, double band, int64_t count
      * whose closest point lies farther than a face neighbour's plus one
      * has found a farther piece of the zero set (across a narrow gap,
      * where Newton could not settle on the nearer one), and is not taken. */
+    NeighbourCursors checkNeighbours(b.candidates, count, strides);
     for (k = 0; interpolated && k < count; ++k) {
         if (!b.found[k])
             continue;
         int64_t pos = b.candidates[k];
-        int64_t column = pos / rows;
         double d = lengthOf(b.offsets + 3 * k, axes);
         bool consistent = true;
         for (int a = 0; a < axes && consistent; ++a)
             for (int side = -1; side <= 1; side += 2) {
-                int64_t want = pos + side * strides.step[a];
-                int64_t n = neighbourIndex(b.candidates, b.columnStart, k, pos, column,
-                                           a == 0 ? column : want / rows, want);
+                int64_t n = checkNeighbours.at(pos, a, side);
                 if (n >= 0 && b.found[n] == 1 && d > lengthOf(b.offsets + 3 * n, axes) + 1 + lipschitzSlack)
                     consistent = false;
             }

@@ -24,7 +24,6 @@
  * markBandCandidates counts. */
 struct BandBuffers {
     int32_t *candidates;  /* count: their positions, in storage order */
-    int32_t *columnStart; /* cols * pages + 1 */
     double *offsets;      /* count * 3: each one's closest point, from it */
     unsigned char *found; /* count */
     double *values;       /* count: the held ones' values, in storage order */

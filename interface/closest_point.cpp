@@ -25,9 +25,12 @@ const int projectionSteps = 8;
 const int newtonSteps = 40;
 /* Settled: a Newton step under this many node units, or a step to the
  * tangent plane's foot that short at a point that passes the closest
- * point's tests. Newton converges quadratically there, so the point is
- * then off by about the square of the step. */
-const double settledStep = 1e-6;
+ * point's tests. Newton converges quadratically there: the point is then
+ * off by about the interface's curvature (in node units) times the
+ * square of the step: 1e-12 node units on a circle of radius 100 nodes,
+ * where the interpolant's own error is 3e-10. 1e-6 took a tenth more
+ * time and changed no error by more than 0.3 %. */
+const double settledStep = 1e-5;
 /* On the zero set: |f| / |g| under this; along the gradient: the offset's
  * part across it under this many node units times (1 + |q|). Both far
  * above what rounding leaves and far below the interpolation error the

@@ -67,10 +67,10 @@ void closestPointForm(LevelSet set, std::vector<double> *held, std::vector<doubl
     std::vector<int32_t> rowCounts((size_t)set.rows + 1);
     markInterfaceNodes(set, marks.data());
     int64_t count = markBandCandidates(set, marks.data(), interfaceCaseBand);
-    std::vector<int32_t> candidates((size_t)count + 1), columnStart((size_t)set.cols * set.pages + 1);
+    std::vector<int32_t> candidates((size_t)count + 1);
     std::vector<double> offsets(3 * (size_t)count + 3), storage((size_t)count + 1);
     std::vector<unsigned char> found((size_t)count + 1);
-    BandBuffers b = {candidates.data(), columnStart.data(), offsets.data(), found.data(), storage.data()};
+    BandBuffers b = {candidates.data(), offsets.data(), found.data(), storage.data()};
     int64_t n = solveBand(set, marks.data(), interfaceCaseBand, count, b);
     held->assign((size_t)n, 0);
     values->assign((size_t)n, 0);

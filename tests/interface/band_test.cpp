@@ -27,10 +27,10 @@ Band closestPointForm(int32_t rows, int32_t cols, int32_t pages, const std::vect
     std::vector<int32_t> rowCounts((size_t)rows + 1);
     markInterfaceNodes(set, marks.data());
     int64_t count = markBandCandidates(set, marks.data(), band);
-    std::vector<int32_t> candidates((size_t)count + 1), columnStart((size_t)cols * pages + 1);
+    std::vector<int32_t> candidates((size_t)count + 1);
     std::vector<double> offsets(3 * (size_t)count + 3), storage((size_t)count + 1);
     std::vector<unsigned char> found((size_t)count + 1);
-    BandBuffers b = {candidates.data(), columnStart.data(), offsets.data(), found.data(), storage.data()};
+    BandBuffers b = {candidates.data(), offsets.data(), found.data(), storage.data()};
     Band out;
     int64_t n = solveBand(set, marks.data(), band, count, b);
     out.held.assign((size_t)n, 0);

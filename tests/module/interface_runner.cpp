@@ -208,10 +208,10 @@ void runGatewayBehaviour()
     }
     /* Every allocation failing in turn: the marks, the row counts, the
      * node list and the values by the crossing rule; and the closest-point
-     * form's five buffers before them. Each is an out-of-memory error that
+     * form's four buffers before them. Each is an out-of-memory error that
      * leaves nothing behind. */
     for (int banded : {0, 1})
-        for (long n = 1; n <= (banded ? 9 : 4); ++n) {
+        for (long n = 1; n <= (banded ? 8 : 4); ++n) {
             std::string name = std::string(banded ? "closest points, " : "") + "allocation " + std::to_string(n)
                                + " failing";
             standinFailAllocation(n);

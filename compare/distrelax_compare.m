@@ -18,13 +18,14 @@ function [results, literature] = distrelax_compare (outdir, sizes, volume_sizes,
 %   literature's test below.
 %
 %   The methods: DISTRELAX free (20 and 100 iterations),
-%   DISTRELAX_REDISTANCE (20 and 100), fast marching (ls_signed_distance
+%   DISTRELAX_REDISTANCE (20 and 100), its closest-point form ('closest',
+%   20), fast marching (ls_signed_distance
 %   of the level-set package), the exact distance transform of the image
 %   package (bwdist of the inside and of the outside, half a cell taken
 %   off each), and the same upwind update as DISTRELAX written in
 %   vectorised Octave code (20 iterations; at most 1024x1024). In volumes:
-%   DISTRELAX free (20 and 100), DISTRELAX_REDISTANCE (20 and 40) and fast
-%   marching, which takes volumes; the image package's bwdist does not (it
+%   DISTRELAX free (20 and 100), DISTRELAX_REDISTANCE (20 and 40), its
+%   closest-point form (20) and fast marching, which takes volumes; the image package's bwdist does not (it
 %   treats an n x n x n array as n x n^2), so it is left out there. Times
 %   are also given as multiples of 20 free iterations.
 %
@@ -35,12 +36,18 @@ function [results, literature] = distrelax_compare (outdir, sizes, volume_sizes,
 %   spacing h = 4/(N-1)) and its result is multiplied by h; the errors are
 %   in the domain's units, on the nodes within 1.2 h and within 6 h of the
 %   exact interface, L1 (the mean) and the maximum, with the observed order
-%   of convergence between successive N. The methods: DISTRELAX free and
-%   DISTRELAX_REDISTANCE, 20 and 60 iterations (dt 0.5 in 2-D, 0.35 in
-%   3-D, epsilon 1.5), fast marching (ls_signed_distance with the spacing
-%   h) and scikit-fmm (skfmm.distance with dx = h, orders 1 and 2, called
-%   through compare/skfmm_distance.py). LITERATURE_SIZES is {the N of
-%   2-D, the N of 3-D} (default {[100 200 400 800], [50 100 200]}).
+%   of convergence between successive N; and the errors of the mean
+%   curvature taken from the result by central differences
+%   (central_curvature.m) on the nodes within 1.2 h, against the curvature
+%   of the circle or sphere through each node (1/r in 2-D, 2/r in 3-D).
+%   The rows: phi0 as given and the exact distance at the nodes (what
+%   central differences give at best), then DISTRELAX free,
+%   DISTRELAX_REDISTANCE and its closest-point form, 20 and 60 iterations
+%   each (dt 0.5 in 2-D, 0.35 in 3-D, epsilon 1.5), fast marching
+%   (ls_signed_distance with the spacing h) and scikit-fmm (skfmm.distance
+%   with dx = h, orders 1 and 2, called through compare/skfmm_distance.py).
+%   LITERATURE_SIZES is {the N of 2-D, the N of 3-D} (default
+%   {[100 200 400 800], [50 100 200]}).
 
   if (nargin < 1)
     outdir = 'compare';
@@ -67,6 +74,7 @@ function [results, literature] = distrelax_compare (outdir, sizes, volume_sizes,
     'distrelax, 100 free',       @(phi) distrelax(phi, 100, step_band),            Inf;
     'distrelax_redistance, 20',  @(phi) distrelax_redistance(phi, 20, step_band),  Inf;
     'distrelax_redistance, 100', @(phi) distrelax_redistance(phi, 100, step_band), Inf;
+    'closest, 20',               @(phi) distrelax_redistance(phi, 20, step_band, 'closest'), Inf;
     'fast marching',             @(phi) ls_signed_distance(phi),                   Inf;
     'bwdist',                    @(phi) transform_distance(phi),                   Inf;
     'vectorised Octave, 20',     @(phi) vectorised_relax(phi, 20, step_band),      1024;
@@ -138,6 +146,7 @@ function results = compare_volumes (sizes, step_band)
     'distrelax, 100 free',       @(phi) distrelax(phi, 100, step_band);
     'distrelax_redistance, 20',  @(phi) distrelax_redistance(phi, 20, step_band);
     'distrelax_redistance, 40',  @(phi) distrelax_redistance(phi, 40, step_band);
+    'closest, 20',               @(phi) distrelax_redistance(phi, 20, step_band, 'closest');
     'fast marching',             @(phi) ls_signed_distance(phi);
   };
   shapes = {'sphere', 'two spheres, one cut by the edge'};
@@ -183,7 +192,7 @@ end
 % one at 200^3, where fast marching takes half a minute).
 function results = compare_literature (sizes)
   results = struct ('shape', {}, 'size', {}, 'method', {}, 'seconds', {}, 'l1_near', {}, ...
-                    'max_near', {}, 'l1_band', {}, 'max_band', {});
+                    'max_near', {}, 'l1_band', {}, 'max_band', {}, 'curvature_l1', {}, 'curvature_max', {});
   state = warning ('off', 'all');
   restore = onCleanup (@() warning (state));
   for d = [2 3]
@@ -192,22 +201,28 @@ function results = compare_literature (sizes)
       dt = 0.35;
     end
     % Name and method, from phi0 in the domain's units and h to a
-    % distance in the domain's units.
+    % distance in the domain's units; the first two rows are phi0 itself
+    % and the exact distance at the nodes, whose curvature is the best
+    % central differences can give.
     methods = {
+      'as given (phi0)',           'phi0';
+      'exact distance',            'exact';
       'distrelax, 20 free',        @(phi, h) h * distrelax (phi / h, 20, [dt 1.5]);
       'distrelax, 60 free',        @(phi, h) h * distrelax (phi / h, 60, [dt 1.5]);
       'distrelax_redistance, 20',  @(phi, h) h * distrelax_redistance (phi / h, 20, [dt 1.5]);
       'distrelax_redistance, 60',  @(phi, h) h * distrelax_redistance (phi / h, 60, [dt 1.5]);
+      'closest, 20',               @(phi, h) h * distrelax_redistance (phi / h, 20, [dt 1.5], 'closest');
+      'closest, 60',               @(phi, h) h * distrelax_redistance (phi / h, 60, [dt 1.5], 'closest');
       'fast marching',             @(phi, h) ls_signed_distance (phi, h);
       'scikit-fmm, order 1',       1;
       'scikit-fmm, order 2',       2;
     };
     names = {'perturbed circle', 'perturbed sphere'};
     shape = names{d - 1};
-    fprintf ('\n%s (du Chene, Min and Gibou 2008): errors in the domain''s units within 1.2 h and 6 h of the interface\n', ...
-             shape);
-    fprintf ('%-26s %5s %10s %10s %10s %6s %6s %10s %10s\n', 'method', 'N', 'median ms', 'L1 1.2h', ...
-             'max 1.2h', 'order', 'order', 'L1 6h', 'max 6h');
+    fprintf (['\n%s (du Chene, Min and Gibou 2008): errors in the domain''s units within 1.2 h and 6 h of the ' ...
+              'interface; the mean curvature by central differences within 1.2 h\n'], shape);
+    fprintf ('%-26s %5s %10s %10s %10s %6s %6s %10s %10s %6s %6s %10s %10s\n', 'method', 'N', 'median ms', 'L1 1.2h', ...
+             'max 1.2h', 'order', 'order', 'curv L1', 'curv max', 'order', 'order', 'L1 6h', 'max 6h');
     for m = 1:rows (methods)
       previous = [];
       for n = sizes{d - 1}
@@ -218,22 +233,29 @@ function results = compare_literature (sizes)
         if (d == 3 && n >= 100)
           runs = 1 + 2 * (n < 200);
         end
-        if (isnumeric (methods{m, 2}))
+        if (strcmp (methods{m, 2}, 'phi0'))
+          [phi, seconds] = deal (phi0, NaN);
+        elseif (strcmp (methods{m, 2}, 'exact'))
+          [phi, seconds] = deal (exact, NaN);
+        elseif (isnumeric (methods{m, 2}))
           [phi, seconds] = scikit_fmm (phi0, h, methods{m, 2}, runs);
         else
           [phi, seconds] = timed (@(p) methods{m, 2} (p, h), phi0, n, runs);
         end
         e = abs (phi - exact);
+        ek = abs (central_curvature (phi, h) - (d - 1) ./ (exact + 1));
         r = struct ('shape', shape, 'size', n, 'method', methods{m, 1}, 'seconds', seconds, ...
                     'l1_near', mean (e(near)), 'max_near', max (e(near)), ...
-                    'l1_band', mean (e(band)), 'max_band', max (e(band)));
-        orders = [NaN NaN];
+                    'l1_band', mean (e(band)), 'max_band', max (e(band)), ...
+                    'curvature_l1', mean (ek(near)), 'curvature_max', max (ek(near)));
+        orders = NaN (1, 4);
         if (! isempty (previous))
-          ratio = log (previous.h / h);
-          orders = [log(previous.l1_near / r.l1_near), log(previous.max_near / r.max_near)] / ratio;
+          orders = log ([previous.l1_near, previous.max_near, previous.curvature_l1, previous.curvature_max] ...
+                        ./ [r.l1_near, r.max_near, r.curvature_l1, r.curvature_max]) / log (previous.h / h);
         end
-        fprintf ('%-26s %5d %10.1f %10.2e %10.2e %6.2f %6.2f %10.2e %10.2e\n', methods{m, 1}, n, ...
-                 1e3 * seconds, r.l1_near, r.max_near, orders, r.l1_band, r.max_band);
+        fprintf ('%-26s %5d %10.1f %10.2e %10.2e %6.2f %6.2f %10.2e %10.2e %6.2f %6.2f %10.2e %10.2e\n', ...
+                 methods{m, 1}, n, 1e3 * seconds, r.l1_near, r.max_near, orders(1:2), r.curvature_l1, ...
+                 r.curvature_max, orders(3:4), r.l1_band, r.max_band);
         results(end+1) = r;
         previous = r;
         previous.h = h;
@@ -437,7 +459,7 @@ function write_figure (outdir, maps, results, methods, sizes)
   caxis ([0 255]);
   axes ('position', [0.63, 0.09, 0.19, height]);
   circle = results(strcmp ({results.shape}, 'circle'));
-  styles = {'-o', '-s', '-^', '-v', '-d', '-x', '-+'};
+  styles = {'-o', '-s', '-^', '-v', '-*', '-d', '-x', '-+'};
   hold on;
   for m = 1:rows (methods)
     r = circle(strcmp ({circle.method}, methods{m, 1}));

@@ -354,42 +354,13 @@ end
 
 % The errors of PHI, in the domain's units, on the nodes NEAR the
 % interface: of the distance against EXACT, and of the mean curvature by
-% central differences (spacing H) against that of the sphere through each
-% node, 1/r in 2-D and 2/r in 3-D; the nodes two from the edge left out.
+% central differences (spacing H, compare/central_curvature.m) against
+% that of the sphere through each node, 1/r in 2-D and 2/r in 3-D; the
+% nodes two from the edge left out.
 function [e_distance, e_curvature] = literature_errors (phi, exact, h, d, near)
   e_distance = abs (phi(near) - exact(near));
-  r = exact + 1;
-  dims = size (phi);
-  if (d == 2)
-    dims(3) = 1;
-  end
-  kappa = nan (dims);
-  I = 2:dims(1) - 1;
-  J = 2:dims(2) - 1;
-  if (d == 2)
-    px = (phi(I + 1, J) - phi(I - 1, J)) / (2 * h);
-    py = (phi(I, J + 1) - phi(I, J - 1)) / (2 * h);
-    pxx = (phi(I + 1, J) - 2 * phi(I, J) + phi(I - 1, J)) / h ^ 2;
-    pyy = (phi(I, J + 1) - 2 * phi(I, J) + phi(I, J - 1)) / h ^ 2;
-    pxy = (phi(I + 1, J + 1) - phi(I + 1, J - 1) - phi(I - 1, J + 1) + phi(I - 1, J - 1)) / (4 * h ^ 2);
-    kappa(I, J) = (pxx .* py .^ 2 - 2 * px .* py .* pxy + pyy .* px .^ 2) ./ (px .^ 2 + py .^ 2) .^ 1.5;
-    exact_kappa = 1 ./ r;
-  else
-    K = 2:dims(3) - 1;
-    c = phi(I, J, K);
-    px = (phi(I + 1, J, K) - phi(I - 1, J, K)) / (2 * h);
-    py = (phi(I, J + 1, K) - phi(I, J - 1, K)) / (2 * h);
-    pz = (phi(I, J, K + 1) - phi(I, J, K - 1)) / (2 * h);
-    pxx = (phi(I + 1, J, K) - 2 * c + phi(I - 1, J, K)) / h ^ 2;
-    pyy = (phi(I, J + 1, K) - 2 * c + phi(I, J - 1, K)) / h ^ 2;
-    pzz = (phi(I, J, K + 1) - 2 * c + phi(I, J, K - 1)) / h ^ 2;
-    pxy = (phi(I + 1, J + 1, K) - phi(I + 1, J - 1, K) - phi(I - 1, J + 1, K) + phi(I - 1, J - 1, K)) / (4 * h ^ 2);
-    pxz = (phi(I + 1, J, K + 1) - phi(I + 1, J, K - 1) - phi(I - 1, J, K + 1) + phi(I - 1, J, K - 1)) / (4 * h ^ 2);
-    pyz = (phi(I, J + 1, K + 1) - phi(I, J + 1, K - 1) - phi(I, J - 1, K + 1) + phi(I, J - 1, K - 1)) / (4 * h ^ 2);
-    kappa(I, J, K) = ((pyy + pzz) .* px .^ 2 + (pxx + pzz) .* py .^ 2 + (pxx + pyy) .* pz .^ 2 ...
-                      - 2 * (px .* py .* pxy + px .* pz .* pxz + py .* pz .* pyz)) ./ (px .^ 2 + py .^ 2 + pz .^ 2) .^ 1.5;
-    exact_kappa = 2 ./ r;
-  end
+  kappa = central_curvature (phi, h);
+  exact_kappa = (d - 1) ./ (exact + 1);
   inner = false (size (phi));
   if (d == 2)
     inner(3:end-2, 3:end-2) = true;

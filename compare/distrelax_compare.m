@@ -68,16 +68,18 @@ function [results, literature] = distrelax_compare (outdir, sizes, volume_sizes,
   pkg load image
   step_band = [0.5 1.5];
 
-  % Name, method, and the largest grid it is run on.
+  % Name, method, the largest grid it is run on, and whether its error
+  % map is drawn (the vectorised update's is free distrelax's: the same
+  % update).
   methods = {
-    'distrelax, 20 free',        @(phi) distrelax(phi, 20, step_band),             Inf;
-    'distrelax, 100 free',       @(phi) distrelax(phi, 100, step_band),            Inf;
-    'distrelax_redistance, 20',  @(phi) distrelax_redistance(phi, 20, step_band),  Inf;
-    'distrelax_redistance, 100', @(phi) distrelax_redistance(phi, 100, step_band), Inf;
-    'closest, 20',               @(phi) distrelax_redistance(phi, 20, step_band, 'closest'), Inf;
-    'fast marching',             @(phi) ls_signed_distance(phi),                   Inf;
-    'bwdist',                    @(phi) transform_distance(phi),                   Inf;
-    'vectorised Octave, 20',     @(phi) vectorised_relax(phi, 20, step_band),      1024;
+    'distrelax, 20 free',        @(phi) distrelax(phi, 20, step_band),             Inf,  true;
+    'distrelax, 100 free',       @(phi) distrelax(phi, 100, step_band),            Inf,  true;
+    'distrelax_redistance, 20',  @(phi) distrelax_redistance(phi, 20, step_band),  Inf,  true;
+    'distrelax_redistance, 100', @(phi) distrelax_redistance(phi, 100, step_band), Inf,  true;
+    'closest, 20',               @(phi) distrelax_redistance(phi, 20, step_band, 'closest'), Inf, true;
+    'fast marching',             @(phi) ls_signed_distance(phi),                   Inf,  true;
+    'bwdist',                    @(phi) transform_distance(phi),                   Inf,  true;
+    'vectorised Octave, 20',     @(phi) vectorised_relax(phi, 20, step_band),      1024, false;
   };
   shapes = {'circle', 'two circles, one cut by the edge'};
 
@@ -105,7 +107,7 @@ function [results, literature] = distrelax_compare (outdir, sizes, volume_sizes,
         end
         [phi, seconds] = timed (methods{m, 2}, phi0, n);
         row (methods{m, 1}, phi, seconds);
-        if (s == 1 && n == sizes(1))
+        if (s == 1 && n == sizes(1) && methods{m, 4})
           % The error near the interface, where a method's accuracy counts;
           % elsewhere below the colour scale, drawn white. One quadrant of
           % the ring, large enough to show its structure.

@@ -33,10 +33,10 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band, form)
 %   names the default form. Use 'closest' where the curvature, or the
 %   distance next to the interface, must be accurate: surface tension, a
 %   curvature-driven flow, a fine grid's convergence study. It costs more,
-%   about a microsecond for every node within the band: a 2048x2048 circle
-%   1.2 times the default form, a 256^3 sphere 1.8 times, and a volume
-%   with half its nodes within 3 cells of an interface (a lattice of small
-%   balls) 17 times. A segmentation's curvature term, which only
+%   under a microsecond for every node within the band: a 2048x2048 circle
+%   1.2 times the default form, a 256^3 sphere 1.6 to 1.8 times, and a
+%   volume with half its nodes within 3 cells of an interface (a lattice
+%   of small balls) 14 times. A segmentation's curvature term, which only
 %   smooths the contour, does not need it: the worked examples find the
 %   same shapes with either form.
 %

@@ -20,8 +20,9 @@ void runGridPass(BufferPair buffers, int32_t depth, int32_t chunk, const ColumnS
     });
 }
 
-/* Runs depth iterations of a volume from buffers.read, slab by slab of
- * `slab` columns, in one pass over the pages for each slab: at each step,
+/* Runs depth iterations of a volume (or of a grid, one page) from
+ * buffers.read, slab by slab of `slab` columns, in one pass over the
+ * pages for each slab: at each step,
  * iteration s works a page behind iteration s-1, which has just finished
  * the page in front of it, and it overwrites the values of iteration s-2
  * only on pages iteration s-1 no longer reads. With several slabs,
@@ -31,7 +32,7 @@ void runGridPass(BufferPair buffers, int32_t depth, int32_t chunk, const ColumnS
  * overwritten, and leave, at the right edge, the values of iteration s-2
  * the next slab's iteration s-1 still reads (the order is
  * visitSlabs'). The result lands in afterSteps(buffers, depth).read. */
-void runVolumePass(BufferPair buffers, int32_t depth, int32_t slab, const ColumnSweep &sweep)
+void runSlabPass(BufferPair buffers, int32_t depth, int32_t slab, const ColumnSweep &sweep)
 {
     visitSlabs(
         sweep, depth, slab,
@@ -59,11 +60,11 @@ void runGridPipeline(BufferPair buffers, int32_t iterations, const CallPlan &cal
     });
 }
 
-void runVolumePipeline(BufferPair buffers, int32_t iterations, const CallPlan &call,
-                       const ColumnSweep &sweep)
+void runSlabPipeline(BufferPair buffers, int32_t iterations, const CallPlan &call,
+                     const ColumnSweep &sweep)
 {
-    const VolumePipeline plan = call.sweep.volumePipeline;
+    const SlabPipeline plan = call.sweep.slabPipeline;
     runInPasses(buffers, iterations, plan.depth, [&](BufferPair pair, int32_t run) {
-        runVolumePass(pair, run, plan.slabColumns, sweep);
+        runSlabPass(pair, run, plan.slabColumns, sweep);
     });
 }

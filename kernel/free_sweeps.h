@@ -14,8 +14,9 @@ void runWholeSweeps(BufferPair buffers, int32_t iterations, const CallPlan &call
 void runGridPipeline(BufferPair buffers, int32_t iterations, const CallPlan &call,
                      const ColumnSweep &sweep);
 
-/* sweepVolumePipeline: passes over a volume's pages, slab by slab. */
-void runVolumePipeline(BufferPair buffers, int32_t iterations, const CallPlan &call,
-                       const ColumnSweep &sweep);
+/* sweepSlabPipeline: passes over the pages, slab by slab (a grid is
+ * one page). */
+void runSlabPipeline(BufferPair buffers, int32_t iterations, const CallPlan &call,
+                     const ColumnSweep &sweep);
 
 #endif

@@ -12,7 +12,7 @@ void runNothing(BufferPair, int32_t, const CallPlan &, const ColumnSweep &) {}
 
 /* In the order of SweepKind. */
 const ScheduleRunner runners[] = {runNothing,        runWholeSweeps, runGridPipeline,
-                                  runVolumePipeline, runHeldPages,   runHeldSlabs,
+                                  runSlabPipeline, runHeldPages,   runHeldSlabs,
                                   runHeldGridPipeline};
 static_assert(sizeof runners / sizeof runners[0] == sweepHeldGridPipeline + 1,
               "one runner for every SweepKind");

@@ -32,25 +32,6 @@ SweepPlan planOfKind(SweepKind kind)
     return plan;
 }
 
-/* A free grid: swept whole where its two buffers fit the outer cache's
- * budget; otherwise pipelined over chunks of columns, about 2 depth + 2
- * chunks of each buffer live at a time within the pipeline's budget. */
-SweepPlan planFreeGrid(int32_t rows, int32_t cols, int32_t iterations, const CacheBudgets &budgets)
-{
-    if (bothBuffersBytes(rows, cols) <= budgets.wholeSweepBytes)
-        return planOfKind(sweepWhole);
-    const int32_t perCall = tuning::pipelineNodesPerCall / rows;
-    const int32_t chunk = perCall < 1 ? 1 : perCall;
-    const int32_t depth =
-        clampedDepth(budgets.pipelineBytes / (2 * bothBuffersBytes(rows, chunk)) - 1, iterations);
-    if (depth < 2)
-        return planOfKind(sweepWhole);
-    SweepPlan plan = planOfKind(sweepGridPipeline);
-    plan.gridPipeline.depth = depth;
-    plan.gridPipeline.chunkColumns = chunk;
-    return plan;
-}
-
 /* A volume's pipeline (free_sweeps.cpp): a pass of `depth` iterations
  * over the pages for each slab of columns, iteration s a page behind
  * iteration s-1 and, with several slabs, a column to its left. Live at a
@@ -72,7 +53,7 @@ int32_t volumeSlabColumns(int32_t rows, int32_t cols, int32_t pages, int32_t dep
  * cache: depth for one slab as wide as the volume, less for narrower
  * slabs, whose passes each bring depth + 1 more columns than they
  * finish. */
-double volumePipelineReuse(int32_t cols, int32_t depth, int32_t slab)
+double slabPipelineReuse(int32_t cols, int32_t depth, int32_t slab)
 {
     if (slab >= cols - 2)
         return depth;
@@ -101,14 +82,43 @@ SweepPlan planFreeVolume(int32_t rows, int32_t cols, int32_t pages, int32_t iter
             slab = mostCovered - depth + 1 < cols - 3 ? mostCovered - depth + 1 : cols - 3;
         if (slab <= 0)
             break;
-        const double reuse = volumePipelineReuse(cols, depth, slab);
+        const double reuse = slabPipelineReuse(cols, depth, slab);
         if (reuse > best) {
             best = reuse;
-            plan.kind = sweepVolumePipeline;
-            plan.volumePipeline.depth = depth;
-            plan.volumePipeline.slabColumns = slab;
+            plan.kind = sweepSlabPipeline;
+            plan.slabPipeline.depth = depth;
+            plan.slabPipeline.slabColumns = slab;
         }
     }
+    return plan;
+}
+
+/* A free grid: swept whole where its two buffers fit the outer cache's
+ * budget; otherwise pipelined over chunks of columns, about 2 depth + 2
+ * chunks of each buffer live at a time within the pipeline's budget.
+ * Where columns are so tall that the pipeline would run fewer than
+ * gridSlabsBelowDepth deep, the volume's order in slabs of columns (a
+ * grid is one page), whose budget is the outer cache's. */
+SweepPlan planFreeGrid(int32_t rows, int32_t cols, int32_t iterations, const CacheBudgets &budgets)
+{
+    if (bothBuffersBytes(rows, cols) <= budgets.wholeSweepBytes)
+        return planOfKind(sweepWhole);
+    const int32_t perCall = tuning::pipelineNodesPerCall / rows;
+    const int32_t chunk = perCall < 1 ? 1 : perCall;
+    const int32_t depth =
+        clampedDepth(budgets.pipelineBytes / (2 * bothBuffersBytes(rows, chunk)) - 1, iterations);
+    const int32_t fullDepth =
+        clampedDepth(budgets.pipelineBytes / (2 * bothBuffersBytes(rows, chunk)) - 1, maxPipelineDepth);
+    if (fullDepth < tuning::gridSlabsBelowDepth) {
+        const SweepPlan slabs = planFreeVolume(rows, cols, 1, iterations, budgets, anyColumnsCovered);
+        if (slabs.kind == sweepSlabPipeline)
+            return slabs;
+    }
+    if (depth < 2)
+        return planOfKind(sweepWhole);
+    SweepPlan plan = planOfKind(sweepGridPipeline);
+    plan.gridPipeline.depth = depth;
+    plan.gridPipeline.chunkColumns = chunk;
     return plan;
 }
 
@@ -164,12 +174,12 @@ SweepPlan planSparseVolumeSlabs(int32_t rows, int32_t cols, int32_t pages, int32
                                 int32_t matchedHeld, const CacheBudgets &budgets)
 {
     const SweepPlan free = planFreeVolume(rows, cols, pages, iterations, budgets, anyColumnsCovered);
-    if (free.kind != sweepVolumePipeline || free.volumePipeline.slabColumns >= cols - 2)
+    if (free.kind != sweepSlabPipeline || free.slabPipeline.slabColumns >= cols - 2)
         return planOfKind(sweepNothing);
     const SweepPlan covered =
         planFreeVolume(rows, cols, pages, iterations, budgets, maxColumnsCoveredFromPages);
-    const VolumePipeline pipeline = covered.volumePipeline;
-    if (covered.kind != sweepVolumePipeline || pipeline.slabColumns < pipeline.depth)
+    const SlabPipeline pipeline = covered.slabPipeline;
+    if (covered.kind != sweepSlabPipeline || pipeline.slabColumns < pipeline.depth)
         return planOfKind(sweepNothing);
     /* visitSlabs' slabs: until the last iteration's window passes the
      * last interior column. */

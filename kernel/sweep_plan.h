@@ -17,9 +17,9 @@ enum SweepKind {
     sweepWhole,
     /* A grid: several iterations per pass over its columns (free_sweeps.cpp). */
     sweepGridPipeline,
-    /* A volume: several iterations per pass over its pages, slab by slab
-     * of columns (free_sweeps.cpp). */
-    sweepVolumePipeline,
+    /* A volume, or a grid of tall columns (one page): several iterations
+     * per pass over the pages, slab by slab of columns (free_sweeps.cpp). */
+    sweepSlabPipeline,
     /* Held nodes, page by page (a grid is one page): each page swept and
      * its held nodes put back, after the page or block by block, and a
      * volume's pages pipelined (held/page_restore.cpp). */
@@ -69,9 +69,9 @@ struct GridPipeline {
     int32_t chunkColumns;
 };
 
-/* sweepVolumePipeline: depth iterations per pass over the pages, for each
+/* sweepSlabPipeline: depth iterations per pass over the pages, for each
  * slab of slabColumns columns (all interior columns: one slab). */
-struct VolumePipeline {
+struct SlabPipeline {
     int32_t depth;
     int32_t slabColumns;
 };
@@ -134,7 +134,7 @@ struct HeldSlabs {
 struct SweepPlan {
     SweepKind kind;
     GridPipeline gridPipeline;
-    VolumePipeline volumePipeline;
+    SlabPipeline slabPipeline;
     HeldPages heldPages;
     HeldSlabs heldSlabs;
 };

@@ -46,6 +46,11 @@ namespace tuning {
  * cost of a call is spread over this many nodes ("Schedules"). */
 const int32_t pipelineNodesPerCall = 256;
 
+/* Free grids whose pipeline over chunks of columns would run fewer
+ * iterations deep than this take the volume's order in slabs of columns
+ * instead ("Schedules"). */
+const int32_t gridSlabsBelowDepth = 4;
+
 /* Held nodes of large pages are put back every this many columns, while
  * the block is in the first-level cache ("Held nodes"). */
 const int32_t heldBlockColumns = 16;

@@ -375,6 +375,35 @@ TEST_P(EveryPath, MatchesTranscriptionOnSmallGridsPipelinedBySmallBudgets)
                                smallBudgets());
 }
 
+/* Grids whose columns are too tall for the chunk pipeline to run 4 deep
+ * take the volume's order in slabs of columns: several slabs, the last
+ * ragged, and counts that need more than one pass. */
+TEST_P(EveryPath, MatchesTranscriptionOnTallGridsInSlabs)
+{
+    struct Tall { int32_t rows, cols, count; double eps; CacheBudgets budgets; };
+    const Tall shapes[] = {{450, 40, 9, 1.5, smallBudgets()}, {500, 37, 7, 0, smallBudgets()},
+                           {2600, 110, 25, 1.5, defaultCacheBudgets()}};
+    bool severalPasses = false, raggedLastSlab = false;
+    for (const Tall &s : shapes) {
+        RelaxCase c;
+        c.rows = s.rows;
+        c.cols = s.cols;
+        c.count = s.count;
+        const SweepPlan plan = planOf(c, s.budgets);
+        EXPECT_EQ(plan.kind, sweepSlabPipeline) << s.rows << "x" << s.cols;
+        EXPECT_GE(plan.slabPipeline.depth, 2) << s.rows << "x" << s.cols;
+        EXPECT_LT(plan.slabPipeline.slabColumns, s.cols - 2) << s.rows << "x" << s.cols;
+        severalPasses |= s.count > plan.slabPipeline.depth;
+        raggedLastSlab |= (s.cols - 2) % plan.slabPipeline.slabColumns != 0;
+        c.name = "tall " + std::to_string(s.rows) + "x" + std::to_string(s.cols);
+        c.grid = distortedCircle(s.rows, s.cols, 1.7);
+        c.timeStep = 0.45;
+        c.bandWidth = s.eps;
+        expectMatchesReference(c, s.budgets);
+    }
+    EXPECT_TRUE(severalPasses && raggedLastSlab) << "the shapes no longer reach every part of the slabs";
+}
+
 TEST_P(EveryPath, SpecialValuesMatchPortable)
 {
     /* NaN, infinities, huge, subnormal and signed zeros in every position
@@ -645,14 +674,14 @@ TEST_P(EveryPath, ShortHeldListsInTheFreeGridsPipelineMatchTranscription)
                     }
                 reorderHeldAndSetRun(c, kind, deep);
                 /* Too large to be swept whole; the free grid's pipeline
-                 * every iteration deep (deep) or three deep, slabs two
-                 * deep. */
+                 * every iteration deep (deep) or four deep (the least
+                 * that is not run in slabs), slabs two deep. */
                 const int32_t chunk = tuning::pipelineNodesPerCall / s.rows > 1
                                           ? tuning::pipelineNodesPerCall / s.rows : 1;
                 CacheBudgets budgets = defaultCacheBudgets();
                 budgets.heldWholeBytes = 1024;
                 budgets.wholeSweepBytes = 1024;
-                budgets.pipelineBytes = deep ? (int64_t)1 << 40 : (int64_t)4 * 2 * 16 * s.rows * chunk;
+                budgets.pipelineBytes = deep ? (int64_t)1 << 40 : (int64_t)5 * 2 * 16 * s.rows * chunk;
                 budgets.slabPipelineBytes = (int64_t)19 * 16 * s.rows;
                 const SweepPlan plan = planOf(c, budgets);
                 if (kind == 4) {
@@ -662,7 +691,7 @@ TEST_P(EveryPath, ShortHeldListsInTheFreeGridsPipelineMatchTranscription)
                 }
                 ASSERT_EQ(plan.kind, sweepHeldGridPipeline) << c.name;
                 const GridPipeline pipeline = plan.gridPipeline;
-                EXPECT_EQ(pipeline.depth, deep ? maxPipelineDepth : 3) << c.name;
+                EXPECT_EQ(pipeline.depth, deep ? maxPipelineDepth : 4) << c.name;
                 EXPECT_EQ(pipeline.chunkColumns, chunk) << c.name;
                 severalPasses |= caseIterations(c) % pipeline.depth == 1;
                 raggedChunk |= (s.cols - 2) % pipeline.chunkColumns != 0;

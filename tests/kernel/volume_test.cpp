@@ -292,8 +292,8 @@ TEST_P(EveryPathOnVolumes, MatchesTranscriptionOnPipelinedVolumes)
                                   s.count, 0.45, s.eps);
         v.name = "pipelined volume";
         const SweepPlan plan = planOf(v, small);
-        const VolumePipeline pipeline = plan.volumePipeline;
-        EXPECT_EQ(plan.kind, sweepVolumePipeline) << s.rows << "x" << s.cols << "x" << s.pages;
+        const SlabPipeline pipeline = plan.slabPipeline;
+        EXPECT_EQ(plan.kind, sweepSlabPipeline) << s.rows << "x" << s.cols << "x" << s.pages;
         EXPECT_GE(pipeline.depth, 2);
         severalPasses |= s.count > pipeline.depth;
         oneSlab |= pipeline.slabColumns == s.cols - 2;

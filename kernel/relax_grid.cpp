@@ -28,7 +28,12 @@ CallPlan planCall(GridView grid, SweepSettings settings, HeldNodeList held,
 void relaxGridWithBudgets(GridView grid, SweepSettings settings, HeldNodeList held,
                           double *snapshot, CacheBudgets budgets)
 {
-    const CallPlan call = planCall(grid, settings, held, budgets);
+    relaxGridWithPlan(grid, settings, planCall(grid, settings, held, budgets), snapshot);
+}
+
+void relaxGridWithPlan(GridView grid, SweepSettings settings, const CallPlan &call,
+                       double *snapshot)
+{
     if (call.sweep.kind == sweepNothing)
         return;
     const int32_t rows = grid.rows, cols = grid.cols, pages = grid.pages;

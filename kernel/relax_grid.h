@@ -1,8 +1,10 @@
 /* Internal to the kernel: relaxGrid's own entry, with the cache budgets it
- * plans with as an input, and the plan it makes for a call. relaxGrid is
- * relaxGridWithBudgets with defaultCacheBudgets(); the tests reach every
- * schedule on small grids through smaller budgets, and read the plan of a
- * call from planCall, which relaxGridWithBudgets itself uses. */
+ * plans with as an input, the plan it makes for a call, and the call run
+ * to a given plan. relaxGrid is relaxGridWithBudgets with
+ * defaultCacheBudgets(), which is planCall and relaxGridWithPlan; the
+ * tests reach every schedule on small grids through smaller budgets, read
+ * the plan of a call from planCall, and run plans they build themselves
+ * through relaxGridWithPlan. */
 #ifndef DISTRELAX_RELAX_GRID_H
 #define DISTRELAX_RELAX_GRID_H
 
@@ -15,5 +17,10 @@ CallPlan planCall(GridView grid, SweepSettings settings, HeldNodeList held,
 
 void relaxGridWithBudgets(GridView grid, SweepSettings settings, HeldNodeList held,
                           double *snapshot, CacheBudgets budgets);
+
+/* The call as `call` plans it, whose held list must be matchHeld's for
+ * this grid and list (planCall's). */
+void relaxGridWithPlan(GridView grid, SweepSettings settings, const CallPlan &call,
+                       double *snapshot);
 
 #endif

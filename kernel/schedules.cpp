@@ -1,4 +1,4 @@
-/* The one table from a plan's kind to the runner that carries it out. */
+/* The one place a plan's kind picks the runner that carries it out. */
 #include "schedules.h"
 
 #include "free_sweeps.h"
@@ -6,21 +6,31 @@
 #include "held/page_restore.h"
 #include "held/slab_restore.h"
 
-namespace {
-
-void runNothing(BufferPair, int32_t, const CallPlan &, const ColumnSweep &) {}
-
-/* In the order of SweepKind. */
-const ScheduleRunner runners[] = {runNothing,        runWholeSweeps, runGridPipeline,
-                                  runSlabPipeline, runHeldPages,   runHeldSlabs,
-                                  runHeldGridPipeline};
-static_assert(sizeof runners / sizeof runners[0] == sweepHeldGridPipeline + 1,
-              "one runner for every SweepKind");
-
-} // namespace
-
 void runSchedule(BufferPair buffers, int32_t iterations, const CallPlan &call,
                  const ColumnSweep &sweep)
 {
-    runners[call.sweep.kind](buffers, iterations, call, sweep);
+    /* Every kind named, no default: a kind added without its runner is a
+     * compiler warning (-Wswitch), an error in CI's builds (-Werror). */
+    switch (call.sweep.kind) {
+    case sweepNothing:
+        return;
+    case sweepWhole:
+        runWholeSweeps(buffers, iterations, call, sweep);
+        return;
+    case sweepGridPipeline:
+        runGridPipeline(buffers, iterations, call, sweep);
+        return;
+    case sweepSlabPipeline:
+        runSlabPipeline(buffers, iterations, call, sweep);
+        return;
+    case sweepHeldPages:
+        runHeldPages(buffers, iterations, call, sweep);
+        return;
+    case sweepHeldSlabs:
+        runHeldSlabs(buffers, iterations, call, sweep);
+        return;
+    case sweepHeldGridPipeline:
+        runHeldGridPipeline(buffers, iterations, call, sweep);
+        return;
+    }
 }

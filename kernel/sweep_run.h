@@ -173,10 +173,13 @@ inline void visitSlabs(const ColumnSweep &sweep, int32_t depth, int32_t slab, Wi
 }
 
 /* `iterations` iterations from pair.read in passes of up to `depth`
- * each: pass(pair, run) runs `run` iterations from pair.read. */
+ * each: pass(pair, run) runs `run` iterations from pair.read. A depth
+ * below 1 runs passes of one, so that no plan can stall the loop. */
 template <class Pass>
 inline void runInPasses(BufferPair pair, int32_t iterations, int32_t depth, Pass pass)
 {
+    if (depth < 1)
+        depth = 1;
     for (int32_t done = 0; done < iterations;) {
         const int32_t run = iterations - done < depth ? iterations - done : depth;
         pass(pair, run);

@@ -404,7 +404,43 @@ TEST_P(EveryPath, MatchesTranscriptionOnTallGridsInSlabs)
     EXPECT_TRUE(severalPasses && raggedLastSlab) << "the shapes no longer reach every part of the slabs";
 }
 
-TEST_P(EveryPath, SpecialValuesMatchPortable)
+/* A plan whose depth is 0 (no planner makes one) runs passes of one
+ * iteration, not none forever: every pipelined kind, built here. */
+TEST_P(EveryPath, PlansOfDepthZeroRunPassesOfOne)
+{
+    RelaxCase c;
+    c.rows = 23;
+    c.cols = 31;
+    c.count = 5;
+    c.timeStep = 0.45;
+    c.bandWidth = 1.5;
+    c.grid = distortedCircle(c.rows, c.cols, 1.7);
+    for (int32_t i = 2; i < c.rows - 1; i += 3)
+        for (int32_t j = 1; j < c.cols - 1; j += 2)
+            c.held.push_back(i + (double)j * c.rows + 1);
+    const std::vector<double> want =
+        referenceRelaxed(c.rows, c.cols, c.grid, caseIterations(c), c.timeStep, c.bandWidth, c.held);
+    const std::vector<double> wantFree =
+        referenceRelaxed(c.rows, c.cols, c.grid, caseIterations(c), c.timeStep, c.bandWidth);
+    for (SweepKind kind : {sweepGridPipeline, sweepSlabPipeline, sweepHeldPages, sweepHeldSlabs,
+                           sweepHeldGridPipeline}) {
+        const bool held = kind == sweepHeldPages || kind == sweepHeldSlabs || kind == sweepHeldGridPipeline;
+        std::vector<double> grid = c.grid, snapshot(grid.size(), NAN);
+        GridView g = {c.rows, c.cols, 1, grid.data()};
+        SweepSettings settings = {caseIterations(c), c.timeStep, c.bandWidth};
+        HeldNodeList list = {held ? c.held.data() : nullptr, held ? (int32_t)c.held.size() : 0};
+        CallPlan call = planCall(g, settings, list, defaultCacheBudgets());
+        call.sweep = SweepPlan{};
+        call.sweep.kind = kind;
+        call.sweep.gridPipeline.chunkColumns = 1;
+        call.sweep.slabPipeline.slabColumns = 4;
+        call.sweep.heldSlabs.slabColumns = 4;
+        relaxGridWithPlan(g, settings, call, snapshot.data());
+        EXPECT_EQ(firstDifference(held ? want : wantFree, grid), -1) << "plan kind " << kind;
+    }
+}
+
+TEST_P(EveryPath, SpecialValuesMatchTranscription)
 {
     /* NaN, infinities, huge, subnormal and signed zeros in every position
      * a vector tail can put them, under every kind of band width. */

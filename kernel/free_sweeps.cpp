@@ -5,10 +5,13 @@
 namespace {
 
 /* Runs depth iterations of a grid from buffers.read in one pass over the
- * columns, chunk columns at a time: iteration s works two chunks behind
- * iteration s-1, reading one buffer and writing the other. Two chunks (at
- * least two columns) of lag keep every read ahead of the write that would
- * overwrite it. The result lands in afterSteps(buffers, depth).read. */
+ * columns, chunk columns at a time: iteration s works
+ * gridPipelineLagChunks chunks behind iteration s-1, reading one buffer
+ * and writing the other. One chunk (at least one column) of lag keeps
+ * every read ahead of the write that would overwrite it: iteration s
+ * reads a column beyond its chunk, which iteration s-1 has made, and
+ * writes over iteration s-2's values only where iteration s-1 is done
+ * reading them. The result lands in afterSteps(buffers, depth).read. */
 void runGridPass(BufferPair buffers, int32_t depth, int32_t chunk, const ColumnSweep &sweep)
 {
     if (depth == 1) {

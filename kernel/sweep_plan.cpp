@@ -6,8 +6,8 @@
 
 namespace {
 
-static_assert(tuning::heldBlockColumns <= maxHeldSlabColumns,
-              "held slabs are as wide as the blocks");
+static_assert(tuning::heldSlabColumns <= maxHeldSlabColumns,
+              "held slabs fit their bits");
 
 int64_t bothBuffersBytes(int32_t rows, int32_t cols)
 {
@@ -73,7 +73,7 @@ SweepPlan planFreeVolume(int32_t rows, int32_t cols, int32_t pages, int32_t iter
                          const CacheBudgets &budgets, int32_t mostCovered)
 {
     SweepPlan plan = planOfKind(sweepWhole);
-    if (bothBuffersBytes(rows, cols) * pages <= budgets.pipelineBytes)
+    if (bothBuffersBytes(rows, cols) * pages <= budgets.secondLevelBytes)
         return plan;
     double best = 1;
     for (int32_t depth = 2; depth <= clampedDepth(maxPipelineDepth, iterations); ++depth) {
@@ -130,7 +130,7 @@ int32_t heldVolumeDepth(int32_t rows, int32_t cols, int32_t pages, int32_t itera
                         const CacheBudgets &budgets)
 {
     const int64_t pageBytes = bothBuffersBytes(rows, cols);
-    if (pageBytes * pages <= budgets.pipelineBytes)
+    if (pageBytes * pages <= budgets.secondLevelBytes)
         return 1;
     return clampedDepth(budgets.heldVolumePipelineBytes / pageBytes - 2, iterations);
 }
@@ -142,9 +142,9 @@ int32_t heldVolumeDepth(int32_t rows, int32_t cols, int32_t pages, int32_t itera
  * take, fewer than heldSlabsBelowDepth deep. */
 bool heldPagesRunShallow(int32_t rows, int32_t cols, int32_t pages, const CacheBudgets &budgets)
 {
-    return bothBuffersBytes(rows, cols) * pages > budgets.pipelineBytes
+    return bothBuffersBytes(rows, cols) * pages > budgets.secondLevelBytes
            && bothBuffersBytes(rows, cols) > budgets.heldWholeBytes
-           && cols - 2 > tuning::heldBlockColumns
+           && cols - 2 > tuning::heldSlabColumns
            && heldVolumeDepth(rows, cols, pages, maxPipelineDepth, budgets)
                   < tuning::heldSlabsBelowDepth;
 }
@@ -220,7 +220,7 @@ SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations
 {
     /* Whether an average row holds an entry in every block of columns. */
     const double interior = (double)(rows - 2) * (cols - 2) * (isVolume(pages) ? pages - 2 : 1);
-    const bool dense = (double)matchedHeld * tuning::heldBlockColumns >= interior;
+    const bool dense = (double)matchedHeld * tuning::heldDenseNodesPerEntry >= interior;
     if (isVolume(pages) && !dense) {
         const SweepPlan plan =
             planSparseVolumeSlabs(rows, cols, pages, iterations, matchedHeld, budgets);
@@ -229,11 +229,11 @@ SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations
     }
     const bool slabsPay = isVolume(pages) ? heldPagesRunShallow(rows, cols, pages, budgets)
                                           : bothBuffersBytes(rows, cols) > budgets.wholeSweepBytes
-                                                && cols - 2 > tuning::heldBlockColumns;
+                                                && cols - 2 > tuning::heldSlabColumns;
     if (slabsPay) {
-        const int32_t slab = tuning::heldBlockColumns;
+        const int32_t slab = tuning::heldSlabColumns;
         const int32_t depth = heldSlabDepth(rows, cols, pages, slab, iterations, budgets);
-        if (!isVolume(pages) && depth > 0 && matchedHeld <= maxHeldPositionsOnStack) {
+        if (!isVolume(pages) && depth > 0 && matchedHeld <= tuning::maxHeldPositionsOnStack) {
             const SweepPlan free = planFreeGrid(rows, cols, iterations, budgets);
             if (free.kind == sweepGridPipeline && free.gridPipeline.depth >= depth) {
                 SweepPlan plan = free;
@@ -258,7 +258,7 @@ SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations
     plan.heldPages.blockColumns =
         dense && bothBuffersBytes(rows, cols) > budgets.heldWholeBytes ? tuning::heldBlockColumns : 0;
     plan.heldPages.positionsOnStack =
-        plan.heldPages.blockColumns == 0 && matchedHeld <= maxHeldPositionsOnStack;
+        plan.heldPages.blockColumns == 0 && matchedHeld <= tuning::maxHeldPositionsOnStack;
     plan.heldPages.bitsInBoundary = plan.heldPages.blockColumns > 0 && heldPageBitsFit(rows, cols);
     return plan;
 }

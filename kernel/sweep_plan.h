@@ -86,15 +86,11 @@ inline bool heldPageBitsFit(int32_t rows, int32_t cols)
     return (int64_t)(cols - 2) * beyondOwnRows <= 2 * (int64_t)rows;
 }
 
-/* The most matched entries whose positions a held call keeps on the
- * stack (positionsOnStack): 16 KB. */
-const int32_t maxHeldPositionsOnStack = 4096;
-
 /* sweepHeldPages: pagesDeep iterations per pass over the pages, each a
  * page behind the one before (1 for a grid); blockColumns 0 puts a page's
  * held nodes back after the whole page, in list order, from the entries'
  * positions read once per call into the stack where there are at most
- * maxHeldPositionsOnStack of them (positionsOnStack), from the list
+ * tuning::maxHeldPositionsOnStack of them (positionsOnStack), from the list
  * otherwise; other values every that many columns, from a cursor per row
  * or, bitsInBoundary, from a bit per node (heldPageBitsFit). */
 struct HeldPages {

@@ -19,6 +19,7 @@
 #include "column_kernel.h"
 #include "grid_shape.h"
 #include "node_update.h"
+#include "tuning.h"
 
 struct BufferPair {
     double *read;
@@ -113,15 +114,15 @@ inline void visitPipelined(int32_t count, int32_t depth, int32_t lag, Visit visi
 }
 
 /* The order of a grid's pipelined pass over chunks of `chunk` columns:
- * iteration s two chunks behind iteration s-1 (free_sweeps.cpp says why
- * two are enough). visit(s, first, width) does iteration s's work on
+ * iteration s gridPipelineLagChunks behind iteration s-1 (free_sweeps.cpp
+ * says why that is enough). visit(s, first, width) does iteration s's work on
  * columns first .. first+width-1, the last chunk ragged. */
 template <class Visit>
 inline void visitGridChunks(const ColumnSweep &sweep, int32_t depth, int32_t chunk, Visit visit)
 {
     const int32_t cols = sweep.cols;
     const int32_t chunks = (cols - 2 + chunk - 1) / chunk;
-    visitPipelined(chunks, depth, 2, [&](int32_t s, int32_t q) {
+    visitPipelined(chunks, depth, tuning::gridPipelineLagChunks, [&](int32_t s, int32_t q) {
         const int32_t first = 1 + q * chunk;
         visit(s, first, chunk < cols - 1 - first ? chunk : cols - 1 - first);
     });

@@ -14,6 +14,10 @@ struct CacheBudgets {
     /* What a grid's pipeline of iterations keeps in flight, within a
      * core's second-level cache ("Schedules"). */
     int64_t pipelineBytes;
+    /* What a core's second-level cache holds: a volume up to this is
+     * swept whole, an iteration at a time, and its held pages run one
+     * deep ("Schedules", "Held nodes"). */
+    int64_t secondLevelBytes;
     /* Grids up to this are swept whole, an iteration at a time: the outer
      * cache streams them about as fast ("Schedules"). */
     int64_t wholeSweepBytes;
@@ -33,6 +37,7 @@ inline CacheBudgets defaultCacheBudgets()
 {
     CacheBudgets budgets;
     budgets.pipelineBytes = 384 * 1024;
+    budgets.secondLevelBytes = 384 * 1024;
     budgets.wholeSweepBytes = 4 * 1024 * 1024;
     budgets.slabPipelineBytes = 4 * 1024 * 1024;
     budgets.heldWholeBytes = 512 * 1024;
@@ -46,6 +51,11 @@ namespace tuning {
  * cost of a call is spread over this many nodes ("Schedules"). */
 const int32_t pipelineNodesPerCall = 256;
 
+/* In a grid's pipeline each iteration works this many chunks behind the
+ * one before; at least 1 is needed, so that every read is ahead of the
+ * write that would overwrite it ("Schedules"). */
+const int32_t gridPipelineLagChunks = 2;
+
 /* Free grids whose pipeline over chunks of columns would run fewer
  * iterations deep than this take the volume's order in slabs of columns
  * instead ("Schedules"). */
@@ -54,6 +64,20 @@ const int32_t gridSlabsBelowDepth = 4;
 /* Held nodes of large pages are put back every this many columns, while
  * the block is in the first-level cache ("Held nodes"). */
 const int32_t heldBlockColumns = 16;
+
+/* A held list with an entry for every this many interior nodes or fewer
+ * is dense: an average row then holds one in every block of columns, and
+ * is put back block by block ("Held nodes"). */
+const int32_t heldDenseNodesPerEntry = 16;
+
+/* The width of a held slab of a grid, or of a volume whose pages run
+ * shallow ("Held nodes"). */
+const int32_t heldSlabColumns = 16;
+
+/* The most matched entries whose positions a held call keeps on the
+ * stack, 16 KB, sorted or in list order: the short lists' restores
+ * ("Held nodes"). */
+const int32_t maxHeldPositionsOnStack = 4096;
 
 /* Held volumes whose pages would run fewer iterations deep than this in
  * the page pipeline are swept in slabs of columns instead ("Held

@@ -35,7 +35,7 @@ void runHeldGridPipeline(BufferPair buffers, int32_t iterations, const CallPlan 
                          const ColumnSweep &sweep)
 {
     const GridPipeline plan = call.sweep.gridPipeline;
-    int32_t positions[maxHeldPositionsOnStack];
+    int32_t positions[tuning::maxHeldPositionsOnStack];
     const int32_t count = call.held.count;
     readPositions(call.held, positions);
     std::sort(positions, positions + count);

@@ -6,7 +6,7 @@
 #include "call_plan.h"
 
 /* sweepHeldGridPipeline: the matched entries' positions, at most
- * maxHeldPositionsOnStack of them, sorted on the stack once per call. */
+ * tuning::maxHeldPositionsOnStack of them, sorted on the stack once per call. */
 void runHeldGridPipeline(BufferPair buffers, int32_t iterations, const CallPlan &call,
                          const ColumnSweep &sweep);
 

@@ -26,7 +26,7 @@ struct PositionsOnStack {
 };
 
 /* Once per call: every matched entry's position, into `positions`
- * (room for held.count, at most maxHeldPositionsOnStack). */
+ * (room for held.count, at most tuning::maxHeldPositionsOnStack). */
 inline void readPositions(MatchedHeld held, int32_t *positions)
 {
     for (int32_t n = 0; n < held.count; ++n)

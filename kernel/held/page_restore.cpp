@@ -282,7 +282,7 @@ void runHeldPages(BufferPair buffers, int32_t iterations, const CallPlan &call,
             n += h.matched;
         }
     }
-    int32_t positionsOnStack[maxHeldPositionsOnStack];
+    int32_t positionsOnStack[tuning::maxHeldPositionsOnStack];
     const int32_t *positions = nullptr;
     if (plan.positionsOnStack) {
         readPositions(call.held, positionsOnStack);

@@ -353,6 +353,7 @@ CacheBudgets smallBudgets()
 {
     CacheBudgets budgets;
     budgets.pipelineBytes = 64 * 1024;
+    budgets.secondLevelBytes = 64 * 1024;
     budgets.wholeSweepBytes = 16 * 1024;
     budgets.heldWholeBytes = 8 * 1024;
     budgets.slabPipelineBytes = 64 * 1024;

@@ -224,7 +224,7 @@ TEST(RelaxVolume, HeldNodesFollowTheCursorRuleInSweepOrder)
 CacheBudgets sweptWhole()
 {
     CacheBudgets budgets = defaultCacheBudgets();
-    budgets.pipelineBytes = INT64_MAX;
+    budgets.secondLevelBytes = INT64_MAX;
     return budgets;
 }
 
@@ -280,7 +280,7 @@ TEST_P(EveryPathOnVolumes, MatchesTranscriptionOnSharedVolumeCases)
 TEST_P(EveryPathOnVolumes, MatchesTranscriptionOnPipelinedVolumes)
 {
     CacheBudgets small = defaultCacheBudgets();
-    small.pipelineBytes = 16 * 1024;
+    small.secondLevelBytes = 16 * 1024;
     small.slabPipelineBytes = 64 * 1024;
     struct Shape { int32_t rows, cols, pages, count; double eps; };
     const Shape shapes[] = {{20, 15, 30, 12, 1.5}, {9, 11, 40, 3, 0},   {35, 8, 12, 7, -1},
@@ -403,7 +403,7 @@ TEST_P(EveryPathOnVolumes, HeldListsMatchTranscription)
         if (schedule.blocks)
             schedule.budgets.heldWholeBytes = 1024;
         if (schedule.pipelined)
-            schedule.budgets.pipelineBytes = 1024;
+            schedule.budgets.secondLevelBytes = 1024;
     }
     bool severalPasses = false;
     struct Shape { int32_t rows, cols, pages, oneIn; };
@@ -514,7 +514,7 @@ TEST_P(EveryPathOnVolumes, HeldListsInSlabsMatchTranscription)
                  * slab budget of every iteration (deep) or of two. */
                 CacheBudgets budgets = defaultCacheBudgets();
                 budgets.heldWholeBytes = 1024;
-                budgets.pipelineBytes = 1024;
+                budgets.secondLevelBytes = 1024;
                 budgets.heldVolumePipelineBytes = 0;
                 const SweepPlan wide = planOf(v, budgets);
                 budgets.slabPipelineBytes =
@@ -580,7 +580,7 @@ TEST_P(EveryPathOnVolumes, SparseListsInTheFreeVolumesSlabsMatchTranscription)
             v.held = scatteredHeldList(v, random, 20, 5, 2, 0);
             v.name = "sparse list in the free volume's slabs, count " + std::to_string(count);
             CacheBudgets budgets = defaultCacheBudgets();
-            budgets.pipelineBytes = 1024;
+            budgets.secondLevelBytes = 1024;
             budgets.slabPipelineBytes = s.slabBudget;
             const SweepPlan plan = planOf(v, budgets);
             const HeldSlabs slabs = plan.heldSlabs;

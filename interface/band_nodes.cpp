@@ -108,6 +108,15 @@ double lengthOf(const double *v, int axes)
     return sqrt(axes == 3 ? d + v[2] * v[2] : d);
 }
 
+/* The node at pos in node units, as the closest points take it. */
+void nodePoint(LevelSet set, int64_t pos, double node[3])
+{
+    int64_t place[3];
+    placeOf(set, pos, place);
+    for (int a = 0; a < 3; ++a)
+        node[a] = (double)place[a];
+}
+
 } // namespace
 
 int32_t candidateReach(double band)
@@ -187,17 +196,12 @@ int64_t solveBand(LevelSet set, unsigned char *marks, double band, int64_t count
             if (b.found[k] != unsolved)
                 continue;
             int64_t pos = b.candidates[k];
-            double node[3] = {(double)(pos % rows), (double)(pos / rows % cols),
-                              (double)(pos / strides.step[2])};
             double start[3] = {0, 0, 0};
             if (!(marks[pos] & interfaceMark)) {
-                bool fromAny = false;
-                for (int a = 0; a < axes; ++a)
-                    for (int side = -1; side <= 1; side += 2)
-                        fromAny = fromAny || (marks[pos + side * strides.step[a]] & foundInBandMark);
-                if (!fromAny)
-                    continue;
-                /* The nearest of the neighbours found within the band. */
+                /* The nearest of the neighbours found within the band;
+                 * none yet, and the node waits for a later sweep (their
+                 * closest points are finite, so one found is nearer than
+                 * infinity). */
                 double nearest = INFINITY;
                 for (int a = 0; a < axes; ++a)
                     for (int side = -1; side <= 1; side += 2) {
@@ -213,6 +217,8 @@ int64_t solveBand(LevelSet set, unsigned char *marks, double band, int64_t count
                         for (int c = 0; c < axes; ++c)
                             start[c] = d > 0 ? q[c] - along * q[c] / d : q[c] + (c == a ? side : 0);
                     }
+                if (nearest == INFINITY)
+                    continue;
                 /* The start's distance is the node's to within the
                  * surface's bending over one step: one that far beyond
                  * the band is not solved. */
@@ -221,6 +227,8 @@ int64_t solveBand(LevelSet set, unsigned char *marks, double band, int64_t count
                     continue;
                 }
             }
+            double node[3];
+            nodePoint(set, pos, node);
             bool found = closestPointFrom(set, node, start, reach, b.offsets + 3 * k);
             b.found[k] = found ? 1 : 0;
             if (found && lengthOf(b.offsets + 3 * k, axes) <= band)
@@ -249,10 +257,11 @@ int64_t solveBand(LevelSet set, unsigned char *marks, double band, int64_t count
                 double start[3] = {0, 0, 0};
                 for (int c = 0; c < axes; ++c)
                     start[c] = b.offsets[3 * n + c] + (c == a ? side : 0);
-                if (!(lengthOf(start, axes) < current - 1e-9) || !(lengthOf(start, axes) <= band))
+                double startLength = lengthOf(start, axes);
+                if (!(startLength < current - 1e-9) || !(startLength <= band))
                     continue;
-                double node[3] = {(double)(pos % rows), (double)(pos / rows % cols),
-                                  (double)(pos / strides.step[2])};
+                double node[3];
+                nodePoint(set, pos, node);
                 double offset[3];
                 if (closestPointFrom(set, node, start, reach, offset) && lengthOf(offset, axes) < current) {
                     for (int c = 0; c < 3; ++c)

@@ -36,7 +36,8 @@ double crossingDistance(LevelSet set, int64_t node)
     Strides strides = stridesOf(set);
     const int64_t *step = strides.step;
     int64_t dims[3] = {set.rows, set.cols, set.pages};
-    int64_t place[3] = {node % set.rows, (node / set.rows) % set.cols, node / step[2]};
+    int64_t place[3];
+    placeOf(set, node, place);
     double p0 = v[node];
     double weights = 0;
     double distances = 0;

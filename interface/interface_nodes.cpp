@@ -79,10 +79,8 @@ int64_t markInterfaceNodes(LevelSet set, unsigned char *marks)
     int64_t rows = set.rows;
     int64_t page = rows * set.cols;
     int64_t deep = set.pages > 1 ? page : 0;
-    int32_t firstPage = set.pages > 1 ? 1 : 0;
-    int32_t lastPage = set.pages > 1 ? set.pages - 2 : 0;
     int64_t marked = 0;
-    for (int32_t k = firstPage; k <= lastPage; ++k) {
+    for (int32_t k = firstInteriorPage(set); k <= lastInteriorPage(set); ++k) {
         for (int32_t j = 1; j <= set.cols - 2; ++j) {
             unsigned char *column = marks + k * page + j * rows;
             for (int32_t first = 1; first <= set.rows - 2; first += chunkRows) {
@@ -110,10 +108,8 @@ void listMarkedInSweepOrder(LevelSet set, const unsigned char *marks, unsigned c
         return;
     int64_t rows = set.rows;
     int64_t page = rows * set.cols;
-    int32_t firstPage = set.pages > 1 ? 1 : 0;
-    int32_t lastPage = set.pages > 1 ? set.pages - 2 : 0;
     int64_t written = 0;
-    for (int32_t k = firstPage; k <= lastPage; ++k) {
+    for (int32_t k = firstInteriorPage(set); k <= lastInteriorPage(set); ++k) {
         const unsigned char *pageMarks = marks + k * page;
         for (int64_t i = 0; i <= rows; ++i)
             rowCounts[i] = 0;

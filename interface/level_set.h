@@ -47,4 +47,16 @@ inline bool hasInteriorNodes(LevelSet set)
     return set.rows >= 3 && set.cols >= 3 && (set.pages == 1 || set.pages >= 3);
 }
 
+/* The pages that hold interior nodes: page 0 alone in a grid. */
+inline int32_t firstInteriorPage(LevelSet set) { return set.pages > 1 ? 1 : 0; }
+inline int32_t lastInteriorPage(LevelSet set) { return set.pages > 1 ? set.pages - 2 : 0; }
+
+/* The node at linear position node as (row, column, page). */
+inline void placeOf(LevelSet set, int64_t node, int64_t place[3])
+{
+    place[0] = node % set.rows;
+    place[1] = node / set.rows % set.cols;
+    place[2] = node / ((int64_t)set.rows * set.cols);
+}
+
 #endif

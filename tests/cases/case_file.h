@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "case_file_reader.h"
+
 struct FileCase {
     std::string name;
     int32_t rows = 0, cols = 0, pages = 1;
@@ -27,39 +29,21 @@ struct FileCase {
 
 inline bool readCaseFile(const char *path, std::vector<FileCase> *cases)
 {
-    FILE *f = fopen(path, "rb");
-    if (!f)
-        return false;
-    char magic[8];
+    CaseFileReader r;
     uint32_t n = 0;
-    bool ok = fread(magic, 1, 8, f) == 8 && std::string(magic, 8) == "DRCASES2"
-              && fread(&n, 4, 1, f) == 1;
-    auto readDoubles = [&](std::vector<double> *v, size_t count) {
-        v->resize(count);
-        return count == 0 || fread(v->data(), 8, count, f) == count;
-    };
+    bool ok = r.open(path, "DRCASES2", &n);
     for (uint32_t k = 0; ok && k < n; ++k) {
         FileCase c;
-        uint32_t len = 0;
-        ok = fread(&len, 4, 1, f) == 1 && len < 4096;
-        if (!ok)
-            break;
-        c.name.resize(len);
-        ok = (len == 0 || fread(&c.name[0], 1, len, f) == len)
-             && fread(&c.rows, 4, 1, f) == 1 && fread(&c.cols, 4, 1, f) == 1
-             && fread(&c.pages, 4, 1, f) == 1
-             && fread(&c.count, 8, 1, f) == 1 && fread(&c.timeStep, 8, 1, f) == 1
-             && fread(&c.bandWidth, 8, 1, f) == 1 && fread(&c.hasHeld, 4, 1, f) == 1
-             && fread(&c.heldRows, 4, 1, f) == 1 && fread(&c.heldCols, 4, 1, f) == 1
-             && c.rows >= 0 && c.cols >= 0 && c.pages >= 0 && c.heldRows >= 0
-             && c.heldCols >= 0
-             && readDoubles(&c.held, (size_t)c.heldRows * c.heldCols)
-             && readDoubles(&c.grid, (size_t)c.rows * c.cols * c.pages)
-             && readDoubles(&c.expected, (size_t)c.rows * c.cols * c.pages);
+        ok = r.name(&c.name) && r.value(&c.rows) && r.value(&c.cols) && r.value(&c.pages)
+             && r.value(&c.count) && r.value(&c.timeStep) && r.value(&c.bandWidth)
+             && r.value(&c.hasHeld) && r.value(&c.heldRows) && r.value(&c.heldCols)
+             && c.rows >= 0 && c.cols >= 0 && c.pages >= 0 && c.heldRows >= 0 && c.heldCols >= 0
+             && r.doubles(&c.held, (size_t)c.heldRows * c.heldCols)
+             && r.doubles(&c.grid, (size_t)c.rows * c.cols * c.pages)
+             && r.doubles(&c.expected, (size_t)c.rows * c.cols * c.pages);
         if (ok)
             cases->push_back(c);
     }
-    fclose(f);
     return ok;
 }
 

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "case_file_reader.h"
+
 /* The band of the closest-point form the file holds. */
 const double interfaceCaseBand = 3;
 
@@ -28,35 +30,21 @@ struct InterfaceFileCase {
 
 inline bool readInterfaceCaseFile(const char *path, std::vector<InterfaceFileCase> *cases)
 {
-    FILE *f = fopen(path, "rb");
-    if (!f)
-        return false;
-    char magic[8];
+    CaseFileReader r;
     uint32_t n = 0;
-    bool ok = fread(magic, 1, 8, f) == 8 && std::string(magic, 8) == "DRIFACE2"
-              && fread(&n, 4, 1, f) == 1;
-    auto readDoubles = [&](std::vector<double> *v, size_t count) {
-        v->resize(count);
-        return count == 0 || fread(v->data(), 8, count, f) == count;
-    };
+    bool ok = r.open(path, "DRIFACE2", &n);
     for (uint32_t k = 0; ok && k < n; ++k) {
         InterfaceFileCase c;
-        uint32_t len = 0, held = 0, bandHeld = 0;
-        ok = fread(&len, 4, 1, f) == 1 && len < 4096;
-        if (!ok)
-            break;
-        c.name.resize(len);
-        ok = (len == 0 || fread(&c.name[0], 1, len, f) == len)
-             && fread(&c.rows, 4, 1, f) == 1 && fread(&c.cols, 4, 1, f) == 1
-             && fread(&c.pages, 4, 1, f) == 1 && c.rows >= 0 && c.cols >= 0 && c.pages >= 0
-             && readDoubles(&c.grid, (size_t)c.rows * c.cols * c.pages)
-             && fread(&held, 4, 1, f) == 1 && readDoubles(&c.held, held)
-             && readDoubles(&c.values, held) && fread(&bandHeld, 4, 1, f) == 1
-             && readDoubles(&c.bandHeld, bandHeld) && readDoubles(&c.bandValues, bandHeld);
+        uint32_t held = 0, bandHeld = 0;
+        ok = r.name(&c.name) && r.value(&c.rows) && r.value(&c.cols) && r.value(&c.pages)
+             && c.rows >= 0 && c.cols >= 0 && c.pages >= 0
+             && r.doubles(&c.grid, (size_t)c.rows * c.cols * c.pages)
+             && r.value(&held) && r.doubles(&c.held, held) && r.doubles(&c.values, held)
+             && r.value(&bandHeld) && r.doubles(&c.bandHeld, bandHeld)
+             && r.doubles(&c.bandValues, bandHeld);
         if (ok)
             cases->push_back(c);
     }
-    fclose(f);
     return ok;
 }
 

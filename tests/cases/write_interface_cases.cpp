@@ -12,6 +12,7 @@
 
 #include "band_nodes.h"
 #include "case_table.h"
+#include "closest_point_form.h"
 #include "crossing_distance.h"
 #include "interface_case_file.h"
 #include "interface_nodes.h"
@@ -59,24 +60,6 @@ std::vector<Grid> grids()
     return out;
 }
 
-/* The closest-point form of band interfaceCaseBand, through the buffers
- * the gateway takes. */
-void closestPointForm(LevelSet set, std::vector<double> *held, std::vector<double> *values)
-{
-    std::vector<unsigned char> marks((size_t)nodeCount(set) + 1);
-    std::vector<int32_t> rowCounts((size_t)set.rows + 1);
-    markInterfaceNodes(set, marks.data());
-    int64_t count = markBandCandidates(set, marks.data(), interfaceCaseBand);
-    std::vector<int32_t> candidates((size_t)count + 1);
-    std::vector<double> offsets(3 * (size_t)count + 3), storage((size_t)count + 1);
-    std::vector<unsigned char> found((size_t)count + 1);
-    BandBuffers b = {candidates.data(), offsets.data(), found.data(), storage.data()};
-    int64_t n = solveBand(set, marks.data(), interfaceCaseBand, count, b);
-    held->assign((size_t)n, 0);
-    values->assign((size_t)n, 0);
-    listHeldInSweepOrder(set, marks.data(), storage.data(), rowCounts.data(), held->data(), values->data());
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -114,12 +97,11 @@ int main(int argc, char **argv)
         put(f, &count, 4);
         put(f, held.data(), held.size() * 8);
         put(f, values.data(), values.size() * 8);
-        std::vector<double> bandHeld, bandValues;
-        closestPointForm(set, &bandHeld, &bandValues);
-        count = (uint32_t)bandHeld.size();
+        HeldForm band = closestPointForm(set, interfaceCaseBand);
+        count = (uint32_t)band.held.size();
         put(f, &count, 4);
-        put(f, bandHeld.data(), bandHeld.size() * 8);
-        put(f, bandValues.data(), bandValues.size() * 8);
+        put(f, band.held.data(), band.held.size() * 8);
+        put(f, band.values.data(), band.values.size() * 8);
     }
     if (fclose(f) != 0) {
         perror(argv[1]);

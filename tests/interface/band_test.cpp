@@ -10,34 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "band_nodes.h"
+#include "closest_point_form.h"
 #include "crossing_distance.h"
 #include "quintic_interpolant.h"
 #include "interface_nodes.h"
 
 namespace {
-
-struct Band {
-    std::vector<double> held, values;
-};
-
-Band closestPointForm(int32_t rows, int32_t cols, int32_t pages, const std::vector<double> &v, double band)
-{
-    LevelSet set = {rows, cols, pages, v.data()};
-    std::vector<unsigned char> marks(v.size() + 1);
-    std::vector<int32_t> rowCounts((size_t)rows + 1);
-    markInterfaceNodes(set, marks.data());
-    int64_t count = markBandCandidates(set, marks.data(), band);
-    std::vector<int32_t> candidates((size_t)count + 1);
-    std::vector<double> offsets(3 * (size_t)count + 3), storage((size_t)count + 1);
-    std::vector<unsigned char> found((size_t)count + 1);
-    BandBuffers b = {candidates.data(), offsets.data(), found.data(), storage.data()};
-    Band out;
-    int64_t n = solveBand(set, marks.data(), band, count, b);
-    out.held.assign((size_t)n, 0);
-    out.values.assign((size_t)n, 0);
-    listHeldInSweepOrder(set, marks.data(), storage.data(), rowCounts.data(), out.held.data(), out.values.data());
-    return out;
-}
 
 /* The interior nodes with |d| <= band, in sweep order. */
 std::vector<double> withinBand(int32_t rows, int32_t cols, int32_t pages, const std::vector<double> &d, double band)
@@ -74,7 +52,7 @@ TEST(ClosestPointForm, PlanesAreExact)
         /* Widths no node's distance comes near, so that rounding cannot
          * tell in or out. */
         for (double band : {1.05, 2.55, 3.05}) {
-            Band got = closestPointForm(rows, cols, p, phi, band);
+            HeldForm got = closestPointForm({rows, cols, p, phi.data()}, band);
             EXPECT_EQ(got.held, withinBand(rows, cols, p, d, band)) << axes << "-D, band " << band;
             for (size_t n = 0; n < got.held.size(); ++n) {
                 EXPECT_NEAR(got.values[n], d[(size_t)got.held[n] - 1], 1e-12) << axes << "-D node " << got.held[n];
@@ -101,7 +79,7 @@ TEST(ClosestPointForm, BallsAreSixthOrder)
                     d[at] = sqrt(x * x + y * y + z * z) - radius;
                     phi[at] = d[at] * (1.5 + x / (2 * radius));
                 }
-        Band got = closestPointForm(n, n, n, phi, 3);
+        HeldForm got = closestPointForm({n, n, n, phi.data()}, 3);
         double largest = 0;
         for (size_t m = 0; m < got.held.size(); ++m)
             largest = fmax(largest, fabs(got.values[m] - d[(size_t)got.held[m] - 1]) / radius);
@@ -124,7 +102,7 @@ TEST(ClosestPointForm, ArraysTooSmallForAQuinticKeepTheCrossingRule)
         phi[middle] = phi[middle + 1] = -1;
         LevelSet set = {shape[0], shape[1], shape[2], phi.data()};
         ASSERT_FALSE(hasQuinticStencils(set));
-        Band got = closestPointForm(shape[0], shape[1], shape[2], phi, 3);
+        HeldForm got = closestPointForm({shape[0], shape[1], shape[2], phi.data()}, 3);
         std::vector<unsigned char> marks(phi.size());
         std::vector<int32_t> rowCounts((size_t)shape[0] + 1);
         std::vector<double> held((size_t)markInterfaceNodes(set, marks.data()));
@@ -149,7 +127,7 @@ TEST(ClosestPointForm, ValuesItCannotUseChangeNoSign)
     const double specials[] = {NAN, INFINITY, -INFINITY, 0.0, -0.0};
     for (size_t at = 7, s = 0; at < phi.size(); at += 41, ++s)
         phi[at] = specials[s % 5];
-    Band got = closestPointForm(rows, cols, 1, phi, 3);
+    HeldForm got = closestPointForm({rows, cols, 1, phi.data()}, 3);
     LevelSet set = {rows, cols, 1, phi.data()};
     std::vector<unsigned char> marks(phi.size());
     markInterfaceNodes(set, marks.data());

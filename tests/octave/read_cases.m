@@ -2,16 +2,8 @@ function cases = read_cases (file)
   % Reads the shared case table written by the native build (see
   % tests/cases/case_file.h): inputs and expected outputs, bits preserved;
   % a case with pages other than 1 is an M x N x P volume.
-  fid = fopen (file, 'r', 'ieee-le');
-  if (fid < 0)
-    error ('cannot open %s', file);
-  end
+  [fid, n] = open_case_file (file, 'DRCASES2', 'a case file');
   cleanup = onCleanup (@() fclose (fid));
-  magic = fread (fid, [1 8], '*char');
-  if (! strcmp (magic, 'DRCASES2'))
-    error ('%s is not a case file', file);
-  end
-  n = fread (fid, 1, 'uint32');
   cases = struct ('name', {}, 'grid', {}, 'count', {}, 'band', {}, ...
                   'hasHeld', {}, 'held', {}, 'expected', {});
   for k = 1:n

@@ -3,16 +3,8 @@ function cases = read_interface_cases (file)
   % tests/cases/interface_case_file.h): each grid with its interface nodes
   % and their values, and its held nodes and values in the closest-point
   % form of band 3, bits preserved.
-  fid = fopen (file, 'r', 'ieee-le');
-  if (fid < 0)
-    error ('cannot open %s', file);
-  end
+  [fid, n] = open_case_file (file, 'DRIFACE2', 'an interface case file');
   cleanup = onCleanup (@() fclose (fid));
-  magic = fread (fid, [1 8], '*char');
-  if (! strcmp (magic, 'DRIFACE2'))
-    error ('%s is not an interface case file', file);
-  end
-  n = fread (fid, 1, 'uint32');
   cases = struct ('name', {}, 'grid', {}, 'held', {}, 'values', {}, 'band_held', {}, 'band_values', {});
   for k = 1:n
     len = fread (fid, 1, 'uint32');

@@ -72,12 +72,7 @@ function [failed, passed] = test_module (distdir, casefile)
     end
     words = strsplit (words);
     args = cellfun (@(w) input_of (w, g), words(! cellfun (@isempty, words)), 'UniformOutput', false);
-    got = '';
-    try
-      distrelax (args{:});
-    catch err
-      got = err.identifier;
-    end
+    got = error_of (@distrelax, args{:});
     check (strcmp (got, id), sprintf ('%s raises %s (got ''%s'')', name, id, got));
     calls += 1;
   end
@@ -118,12 +113,7 @@ function [failed, passed] = test_module (distdir, casefile)
              'distrelax:badBand', {g, single(3)};
              'distrelax:badBand', {g, '3'}};
   for k = 1:rows (refused)
-    got = '';
-    try
-      distrelax_interface (refused{k, 2}{:});
-    catch err
-      got = err.identifier;
-    end
+    got = error_of (@distrelax_interface, refused{k, 2}{:});
     check (strcmp (got, refused{k, 1}), sprintf ('helper refused call %d raises %s (got ''%s'')', k, refused{k, 1}, got));
   end
 

@@ -216,12 +216,7 @@ function [failed, passed] = test_redistance (distdir)
     'distrelax:badStepBand',  {g, 1, 0.5};
   };
   for k = 1:rows (bad)
-    got = '';
-    try
-      distrelax_redistance (bad{k, 2}{:});
-    catch err
-      got = err.identifier;
-    end
+    got = error_of (@distrelax_redistance, bad{k, 2}{:});
     check (strcmp (got, bad{k, 1}), sprintf ('bad call %d raises %s (got ''%s'')', k, bad{k, 1}, got));
   end
 

@@ -1,5 +1,5 @@
 /* Internal to the kernel: the plan of one call, and the one signature of
- * the runners that carry out its schedules (free_sweeps.h, held/). */
+ * the runners that carry out its schedules (schedule_runners.h, held/). */
 #ifndef DISTRELAX_CALL_PLAN_H
 #define DISTRELAX_CALL_PLAN_H
 

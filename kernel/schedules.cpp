@@ -1,36 +1,35 @@
-/* The one place a plan's kind picks the runner that carries it out. */
+/* The one place a plan's restore step picks the code that sets it up and
+ * runs the plan's schedule with it (schedule_runners.h). */
 #include "schedules.h"
 
-#include "free_sweeps.h"
 #include "held/chunk_restore.h"
 #include "held/page_restore.h"
 #include "held/slab_restore.h"
+#include "schedule_runners.h"
 
 void runSchedule(BufferPair buffers, int32_t iterations, const CallPlan &call,
                  const ColumnSweep &sweep)
 {
-    /* Every kind named, no default: a kind added without its runner is a
+    /* Every restore named, no default: one added without its runner is a
      * compiler warning (-Wswitch), an error in CI's builds (-Werror). */
-    switch (call.sweep.kind) {
-    case sweepNothing:
+    switch (call.sweep.held.restore) {
+    case restoreNothing: {
+        NoRestore none;
+        runPlannedSchedule(buffers, iterations, call.sweep, sweep, none);
         return;
-    case sweepWhole:
-        runWholeSweeps(buffers, iterations, call, sweep);
+    }
+    case restoreListOrder:
+    case restoreRowCursors:
+    case restorePageBits:
+        runPageRestore(buffers, iterations, call, sweep);
         return;
-    case sweepGridPipeline:
-        runGridPipeline(buffers, iterations, call, sweep);
+    case restoreSortedPositions:
+        runSortedPositionsRestore(buffers, iterations, call, sweep);
         return;
-    case sweepSlabPipeline:
-        runSlabPipeline(buffers, iterations, call, sweep);
-        return;
-    case sweepHeldPages:
-        runHeldPages(buffers, iterations, call, sweep);
-        return;
-    case sweepHeldSlabs:
-        runHeldSlabs(buffers, iterations, call, sweep);
-        return;
-    case sweepHeldGridPipeline:
-        runHeldGridPipeline(buffers, iterations, call, sweep);
+    case restoreSlabRowCursors:
+    case restoreSlabRowsFromPages:
+    case restoreSlabColumnBits:
+        runSlabRestore(buffers, iterations, call, sweep);
         return;
     }
 }

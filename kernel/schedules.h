@@ -4,8 +4,8 @@
 
 #include "call_plan.h"
 
-/* The runner of call.sweep.kind (schedules.cpp: the one switch), for
- * `iterations` iterations from buffers.read. */
+/* call.sweep's schedule with its restore step (schedules.cpp: the one
+ * switch), for `iterations` iterations from buffers.read. */
 void runSchedule(BufferPair buffers, int32_t iterations, const CallPlan &call,
                  const ColumnSweep &sweep);
 

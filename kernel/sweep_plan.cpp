@@ -32,7 +32,7 @@ SweepPlan planOfKind(SweepKind kind)
     return plan;
 }
 
-/* A volume's pipeline (free_sweeps.cpp): a pass of `depth` iterations
+/* A volume's pipeline (schedule_runners.h): a pass of `depth` iterations
  * over the pages for each slab of columns, iteration s a page behind
  * iteration s-1 and, with several slabs, a column to its left. Live at a
  * time: the pages under way and the one on either side, each as wide as
@@ -167,7 +167,7 @@ int32_t heldSlabDepth(int32_t rows, int32_t cols, int32_t pages, int32_t slab,
 
 /* A sparse list on a volume the free sweep runs in several slabs: the
  * free volume's own depth and slabs, their windows within the bits of a
- * word (rowBitsFromPages), or no plan (sweepNothing). A pass reads
+ * word (restoreSlabRowsFromPages), or no plan (sweepNothing). A pass reads
  * every matched entry once per slab, which pays while its updates are
  * many more (wide pages in narrow slabs are not). */
 SweepPlan planSparseVolumeSlabs(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
@@ -187,11 +187,8 @@ SweepPlan planSparseVolumeSlabs(int32_t rows, int32_t cols, int32_t pages, int32
     const double updates = (double)(rows - 2) * (cols - 2) * (pages - 2) * pipeline.depth;
     if ((double)matchedHeld * slabs * tuning::updatesPerEntryRead > updates)
         return planOfKind(sweepNothing);
-    SweepPlan plan = planOfKind(sweepHeldSlabs);
-    plan.heldSlabs.depth = pipeline.depth;
-    plan.heldSlabs.slabColumns = pipeline.slabColumns;
-    plan.heldSlabs.bits = rowBitsFromPages;
-    plan.heldSlabs.halfWindows = false;
+    SweepPlan plan = covered;
+    plan.held.restore = restoreSlabRowsFromPages;
     return plan;
 }
 
@@ -206,13 +203,13 @@ SweepPlan planSparseVolumeSlabs(int32_t rows, int32_t cols, int32_t pages, int32
  * volume's order instead, slabs of columns (at least two of them) each a
  * pass of several iterations: a grid's bookkeeping spans its columns,
  * which a pipeline over its chunks of columns would take apart. A dense
- * list is put back half a window at a time (heldSlabs.halfWindows), from
+ * list is put back half a window at a time (HeldPlan::halfWindows), from
  * its bits by column where the borrowed column has the room
- * (columnBitsBesideCursors). A sparse list on a volume the free sweep runs
+ * (restoreSlabColumnBits). A sparse list on a volume the free sweep runs
  * in slabs takes the free volume's slabs, whose pages' entries are few
  * enough to be read once per slab. A short list on a grid the free sweep
  * pipelines as deep as those slabs would go takes the free grid's own
- * pipeline (sweepHeldGridPipeline), which brings each column into the
+ * pipeline (restoreSortedPositions), which brings each column into the
  * cache once a pass where slabs bring in depth + 1 more for each slab:
  * its positions fit on the stack, sorted into the chunks' order. */
 SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
@@ -224,7 +221,7 @@ SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations
     if (isVolume(pages) && !dense) {
         const SweepPlan plan =
             planSparseVolumeSlabs(rows, cols, pages, iterations, matchedHeld, budgets);
-        if (plan.kind == sweepHeldSlabs)
+        if (plan.kind == sweepSlabPipeline)
             return plan;
     }
     const bool slabsPay = isVolume(pages) ? heldPagesRunShallow(rows, cols, pages, budgets)
@@ -237,29 +234,36 @@ SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations
             const SweepPlan free = planFreeGrid(rows, cols, iterations, budgets);
             if (free.kind == sweepGridPipeline && free.gridPipeline.depth >= depth) {
                 SweepPlan plan = free;
-                plan.kind = sweepHeldGridPipeline;
+                plan.held.restore = restoreSortedPositions;
                 return plan;
             }
         }
         if (depth > 0) {
-            SweepPlan plan = planOfKind(sweepHeldSlabs);
-            plan.heldSlabs.depth = depth;
-            plan.heldSlabs.slabColumns = slab;
-            plan.heldSlabs.bits = dense && heldColumnBitsFit(rows, slab + depth - 1)
-                                      ? columnBitsBesideCursors
-                                      : rowBitsBesideCursors;
-            plan.heldSlabs.halfWindows = dense;
+            SweepPlan plan = planOfKind(sweepSlabPipeline);
+            plan.slabPipeline.depth = depth;
+            plan.slabPipeline.slabColumns = slab;
+            plan.held.restore = dense && heldColumnBitsFit(rows, slab + depth - 1)
+                                    ? restoreSlabColumnBits
+                                    : restoreSlabRowCursors;
+            plan.held.halfWindows = dense;
             return plan;
         }
     }
-    SweepPlan plan = planOfKind(sweepHeldPages);
-    plan.heldPages.pagesDeep =
+    /* Whole pages: swept whole, or a volume's pages pipelined, each
+     * iteration a page behind the one before (one slab as wide as the
+     * page). */
+    const int32_t pagesDeep =
         isVolume(pages) ? heldVolumeDepth(rows, cols, pages, iterations, budgets) : 1;
-    plan.heldPages.blockColumns =
-        dense && bothBuffersBytes(rows, cols) > budgets.heldWholeBytes ? tuning::heldBlockColumns : 0;
-    plan.heldPages.positionsOnStack =
-        plan.heldPages.blockColumns == 0 && matchedHeld <= tuning::maxHeldPositionsOnStack;
-    plan.heldPages.bitsInBoundary = plan.heldPages.blockColumns > 0 && heldPageBitsFit(rows, cols);
+    SweepPlan plan = planOfKind(pagesDeep > 1 ? sweepSlabPipeline : sweepWhole);
+    if (pagesDeep > 1) {
+        plan.slabPipeline.depth = pagesDeep;
+        plan.slabPipeline.slabColumns = cols - 2;
+    }
+    const bool blocks = dense && bothBuffersBytes(rows, cols) > budgets.heldWholeBytes;
+    plan.held.restore = !blocks                         ? restoreListOrder
+                        : heldPageBitsFit(rows, cols) ? restorePageBits
+                                                      : restoreRowCursors;
+    plan.held.positionsOnStack = !blocks && matchedHeld <= tuning::maxHeldPositionsOnStack;
     return plan;
 }
 

@@ -1,8 +1,10 @@
 /* Internal to the kernel: how relaxGrid schedules the iterations of one
  * call, as a value. planSweep decides it from the array's shape, the
  * count and how many held entries match; schedules.cpp carries it out;
- * the tests check the plan of each array they were written for. Each kind
- * has its own fields, and only its own mean anything. */
+ * the tests check the plan of each array they were written for. A plan is
+ * a schedule, the free sweep's, and the restore step a held call runs
+ * after each of its column-kernel calls. Each kind has its own fields,
+ * and only its own mean anything. */
 #ifndef DISTRELAX_SWEEP_PLAN_H
 #define DISTRELAX_SWEEP_PLAN_H
 
@@ -13,28 +15,55 @@
 enum SweepKind {
     /* Nothing to do: no iterations, or no interior. */
     sweepNothing,
-    /* One whole sweep per iteration, the buffers taking turns. */
+    /* One whole sweep per iteration, the buffers taking turns, page by
+     * page. */
     sweepWhole,
-    /* A grid: several iterations per pass over its columns (free_sweeps.cpp). */
+    /* A grid: several iterations per pass over its columns, chunk by
+     * chunk (schedule_runners.h). */
     sweepGridPipeline,
     /* A volume, or a grid of tall columns (one page): several iterations
-     * per pass over the pages, slab by slab of columns (free_sweeps.cpp). */
-    sweepSlabPipeline,
-    /* Held nodes, page by page (a grid is one page): each page swept and
-     * its held nodes put back, after the page or block by block, and a
-     * volume's pages pipelined (held/page_restore.cpp). */
-    sweepHeldPages,
-    /* Held nodes of a grid beyond a core's second-level cache, of a
-     * volume whose pages are too large to run several deep, and a sparse
-     * list on a volume the free sweep runs in slabs: a free volume's
-     * order in slabs of columns (a grid is one page), each window's held
-     * nodes put back as soon as it is swept (held/slab_restore.cpp). */
-    sweepHeldSlabs,
-    /* A short list on a grid the free sweep pipelines as deep as held
-     * slabs would go: the free grid's pipeline (gridPipeline), each
-     * chunk's held nodes put back as soon as it is swept
+     * per pass over the pages, slab by slab of columns; one slab as wide
+     * as the page pipelines whole pages (schedule_runners.h). */
+    sweepSlabPipeline
+};
+
+/* How a held call's restore step puts its nodes back after each
+ * column-kernel call of the schedule (held/). Each serves the schedules
+ * it names; planHeld pairs them (docs/design.md has the table). */
+enum HeldRestore {
+    /* No held nodes. */
+    restoreNothing,
+    /* After each whole page, the page's entries in list order, from their
+     * positions on the stack where the call keeps them
+     * (HeldPlan::positionsOnStack): whole sweeps and whole pages
+     * pipelined (held/page_restore.cpp). */
+    restoreListOrder,
+    /* After each block of tuning::heldBlockColumns columns of a page,
+     * every row's entries up to the block's end, from a cursor per row
+     * kept in the page's boundary: whole sweeps and whole pages
+     * pipelined (held/page_restore.cpp). */
+    restoreRowCursors,
+    /* After each block, from a bit per node kept in the page's boundary
+     * (heldPageBitsFit): as restoreRowCursors. */
+    restorePageBits,
+    /* After each chunk, from the positions sorted on the stack once per
+     * call (at most tuning::maxHeldPositionsOnStack): a grid's pipeline
      * (held/chunk_restore.cpp). */
-    sweepHeldGridPipeline
+    restoreSortedPositions,
+    /* After each window of a slab, from a bit for each covered column of
+     * every row, taken once per slab from a cursor per row beside them
+     * (at most maxHeldSlabColumns columns a slab): slab pipelines of at
+     * least two slabs, at most as deep as a slab is wide
+     * (held/slab_restore.cpp). */
+    restoreSlabRowCursors,
+    /* As restoreSlabRowCursors, the bits taken from every entry of the
+     * page once per slab, the whole word bits (covering at most
+     * maxColumnsCoveredFromPages columns): sparse lists on volumes. */
+    restoreSlabRowsFromPages,
+    /* As restoreSlabRowCursors, the bits by column, a bitmap of the rows
+     * for each covered column beside the rows' cursors
+     * (heldColumnBitsFit): dense lists on long columns. */
+    restoreSlabColumnBits
 };
 
 /* The most iterations a pass runs: its runners keep a few integers per
@@ -48,10 +77,10 @@ const int32_t maxPipelineDepth = 16;
 const int32_t maxHeldSlabColumns = 16;
 
 /* The most columns the windows of a pass on one held slab may cover where
- * a row's whole word is its bits (rowBitsFromPages). */
+ * a row's whole word is its bits (restoreSlabRowsFromPages). */
 const int32_t maxColumnsCoveredFromPages = 64;
 
-/* Held slabs with their bits by column (columnBitsBesideCursors): a
+/* Held slabs with their bits by column (restoreSlabColumnBits): a
  * page's borrowed column holds every interior row's cursor, two to a
  * word, then a bitmap of the interior rows for each covered column. */
 inline int32_t heldCursorWords(int32_t rows) { return (rows - 2 + 1) / 2; }
@@ -61,23 +90,23 @@ inline bool heldColumnBitsFit(int32_t rows, int32_t coveredColumns)
     return heldCursorWords(rows) + (int64_t)coveredColumns * heldBitmapWords(rows) <= rows;
 }
 
-/* sweepGridPipeline and sweepHeldGridPipeline: depth iterations per
- * pass, chunkColumns columns per kernel call, each iteration two chunks
- * behind the one before. */
+/* sweepGridPipeline: depth iterations per pass, chunkColumns columns per
+ * kernel call, each iteration two chunks behind the one before. */
 struct GridPipeline {
     int32_t depth;
     int32_t chunkColumns;
 };
 
 /* sweepSlabPipeline: depth iterations per pass over the pages, for each
- * slab of slabColumns columns (all interior columns: one slab). */
+ * slab of slabColumns columns (all interior columns: one slab, whole
+ * pages pipelined). */
 struct SlabPipeline {
     int32_t depth;
     int32_t slabColumns;
 };
 
 /* Held pages in blocks with their bits in the page's boundary
- * (bitsInBoundary): a bitmap of the interior rows for each interior
+ * (restorePageBits): a bitmap of the interior rows for each interior
  * column, heldBitmapWords words each, the first two in the column's own
  * first and last row, the rest in the page's first and last column. */
 inline bool heldPageBitsFit(int32_t rows, int32_t cols)
@@ -86,53 +115,24 @@ inline bool heldPageBitsFit(int32_t rows, int32_t cols)
     return (int64_t)(cols - 2) * beyondOwnRows <= 2 * (int64_t)rows;
 }
 
-/* sweepHeldPages: pagesDeep iterations per pass over the pages, each a
- * page behind the one before (1 for a grid); blockColumns 0 puts a page's
- * held nodes back after the whole page, in list order, from the entries'
- * positions read once per call into the stack where there are at most
- * tuning::maxHeldPositionsOnStack of them (positionsOnStack), from the list
- * otherwise; other values every that many columns, from a cursor per row
- * or, bitsInBoundary, from a bit per node (heldPageBitsFit). */
-struct HeldPages {
-    int32_t pagesDeep;
-    int32_t blockColumns;
+/* The restore step of a held call. positionsOnStack: restoreListOrder
+ * reads the positions from the stack, where there are at most
+ * tuning::maxHeldPositionsOnStack of them, instead of from the list.
+ * halfWindows: the slab restores sweep each window and put it back half
+ * at a time, for dense lists. */
+struct HeldPlan {
+    HeldRestore restore;
     bool positionsOnStack;
-    bool bitsInBoundary;
-};
-
-/* Where a held slab keeps a bit for each column the pass's windows cover
- * and each interior row's entry there (held/slab_restore.cpp). */
-enum HeldSlabBits {
-    /* A word per row: its bits, and beside them a cursor into the row's
-     * entries (slabColumns <= maxHeldSlabColumns). */
-    rowBitsBesideCursors,
-    /* A word per row, all bits, taken from the page's entries: a sparse
-     * list on a volume in the free volume's own slabs (covering at most
-     * maxColumnsCoveredFromPages). */
-    rowBitsFromPages,
-    /* A bitmap of the rows for each covered column, the rows' cursors
-     * beside them: a dense list on columns long enough
-     * (heldColumnBitsFit). */
-    columnBitsBesideCursors
-};
-
-/* sweepHeldSlabs: depth iterations per pass over the pages, for each slab
- * of slabColumns columns (depth <= slabColumns, at least two slabs), the
- * bits kept as `bits` says. halfWindows: each iteration's window swept
- * and put back half at a time, for dense lists. */
-struct HeldSlabs {
-    int32_t depth;
-    int32_t slabColumns;
-    HeldSlabBits bits;
     bool halfWindows;
 };
 
+/* The schedule, its fields (gridPipeline for sweepGridPipeline,
+ * slabPipeline for sweepSlabPipeline), and the restore step it runs. */
 struct SweepPlan {
     SweepKind kind;
     GridPipeline gridPipeline;
     SlabPipeline slabPipeline;
-    HeldPages heldPages;
-    HeldSlabs heldSlabs;
+    HeldPlan held;
 };
 
 /* The plan for `iterations` iterations of a rows x cols grid (pages 1) or

@@ -114,7 +114,7 @@ inline void visitPipelined(int32_t count, int32_t depth, int32_t lag, Visit visi
 }
 
 /* The order of a grid's pipelined pass over chunks of `chunk` columns:
- * iteration s gridPipelineLagChunks behind iteration s-1 (free_sweeps.cpp
+ * iteration s gridPipelineLagChunks behind iteration s-1 (schedule_runners.h
  * says why that is enough). visit(s, first, width) does iteration s's work on
  * columns first .. first+width-1, the last chunk ragged. */
 template <class Visit>
@@ -149,7 +149,7 @@ inline ColumnWindow slabWindow(const ColumnSweep &sweep, int32_t slab, int32_t j
 
 /* The order of a pipelined pass over slabs of `slab` columns: for each
  * slab, one pass over the pages, iteration s a page behind iteration s-1
- * and, with several slabs, a column to its left (free_sweeps.cpp says why
+ * and, with several slabs, a column to its left (schedule_runners.h says why
  * that order is safe). A grid is one page: each slab's iterations then
  * come one after the other, each a column to the left of the one before,
  * which is safe for the same reasons. window(j0, s, k, from, to) sweeps

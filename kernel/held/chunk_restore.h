@@ -5,9 +5,12 @@
 
 #include "call_plan.h"
 
-/* sweepHeldGridPipeline: the matched entries' positions, at most
- * tuning::maxHeldPositionsOnStack of them, sorted on the stack once per call. */
-void runHeldGridPipeline(BufferPair buffers, int32_t iterations, const CallPlan &call,
-                         const ColumnSweep &sweep);
+/* restoreSortedPositions, in the schedule call.sweep names (a schedule
+ * whose every iteration sweeps in storage order: sweepWhole,
+ * sweepGridPipeline): the matched entries' positions, at most
+ * tuning::maxHeldPositionsOnStack of them, sorted on the stack once per
+ * call. */
+void runSortedPositionsRestore(BufferPair buffers, int32_t iterations, const CallPlan &call,
+                               const ColumnSweep &sweep);
 
 #endif

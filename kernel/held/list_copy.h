@@ -1,13 +1,15 @@
 /* Internal to the kernel: held nodes put back in the order of their
  * positions, from the list or from the positions a call keeps on the
  * stack (held/page_restore.cpp: a page's, in list order;
- * held/chunk_restore.cpp: a grid's chunks, in column order). */
+ * held/chunk_restore.cpp: a grid's chunks, in column order), and the
+ * restore step that does so after each column-kernel call. */
 #ifndef DISTRELAX_LIST_COPY_H
 #define DISTRELAX_LIST_COPY_H
 
 #include <stdint.h>
 
 #include "held_list.h"
+#include "sweep_plan.h"
 #include "sweep_run.h"
 
 namespace {
@@ -62,6 +64,35 @@ int32_t restoreEntriesBefore(Positions position, int32_t from, int32_t count, in
     }
     return n;
 }
+
+/* The restore step of positions in storage order, or of a page's
+ * entries in list order where each call sweeps a whole page
+ * (restoreListOrder; a page's entries all lie before its last column's
+ * end): after each call, the nodes before the end of its last column.
+ * Each iteration of a pass keeps its own place in the positions, which
+ * only moves on. */
+template <class Positions>
+struct PositionRestore {
+    const ColumnSweep &sweep;
+    Positions position;
+    int32_t count;
+    int32_t next[maxPipelineDepth];
+
+    void beginPass(BufferPair, int32_t run)
+    {
+        for (int32_t s = 0; s < run; ++s)
+            next[s] = 0;
+    }
+    void takeWindow(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+    int32_t partColumns(int32_t from, int32_t to) { return to - from; }
+    void afterCall(int32_t s, BufferPair now, int32_t k, int32_t, int32_t to)
+    {
+        next[s] = restoreEntriesBefore(position, next[s], count,
+                                       pageOffset(sweep, k) + (int64_t)to * sweep.rows, now);
+    }
+    void slabDone(int32_t) {}
+    void endPass() {}
+};
 
 } // namespace
 

@@ -1,11 +1,13 @@
-/* Held nodes put back page by page. The column kernel writes every
- * interior node; the held ones then get back the value they had, from the
- * buffer the sweep read (as in held/slab_restore.cpp). */
+/* Held nodes put back page by page, in whole sweeps or whole pages
+ * pipelined: after the page, or block by block. The column kernel writes
+ * every interior node; the held ones then get back the value they had,
+ * from the buffer the sweep read (as in held/slab_restore.cpp). */
 #include "page_restore.h"
 
 #include "boundary_words.h"
 #include "held_bits.h"
 #include "list_copy.h"
+#include "schedule_runners.h"
 
 namespace {
 
@@ -186,94 +188,87 @@ HeldRows heldRowsOfPage(double *buffer, const ColumnSweep &sweep, int32_t k, Mat
     return h;
 }
 
-/* Sweeps page k's interior columns blockColumns at a time, each block's
- * held nodes put back by restoreBlock(first, end), for its columns first
- * .. end-1, while the block is in cache. */
-template <class RestoreBlock>
-inline void sweepPageInBlocks(const ColumnSweep &sweep, BufferPair now, int32_t k,
-                              int32_t blockColumns, RestoreBlock restoreBlock)
-{
-    const int32_t cols = sweep.cols;
-    for (int32_t j0 = 1; j0 <= cols - 2; j0 += blockColumns) {
-        const int32_t end = j0 + blockColumns <= cols - 1 ? j0 + blockColumns : cols - 1;
-        sweepColumns(sweep, now, k, j0, end - j0);
-        restoreBlock(j0, end);
-    }
-}
-
-/* Sweeps page k from now.read into now.write and puts back the page's held
- * nodes: the page's matched entries begin at *next, which moves past them.
- * blockColumns 0: the whole page, then its entries in list order, their
- * positions from `positions` where the call keeps them (positionsOnStack).
- * Otherwise blocks of that many columns, each block's held nodes put back
- * while it is in cache, from the page's bits (bitsInBoundary) or its
- * slots in the boundary of now.write, which then move to now.read with
- * the page's boundary words; the bits do not read the list (*next stays).
- * Kept out of the pass that calls it: inlined there, the restore's walk ran
- * short of registers and kept its cursor on the stack, which slowed large
- * grids with held nodes (docs/performance.md, "Held nodes"); a call per page costs
- * nothing. */
+/* restoreRowCursors, one block: the held nodes of page k's columns before
+ * `end`, just swept into now.write; the page's rows h are set up and
+ * rewound after its first block, and its slots move to now.read with the
+ * page's boundary words after its last. Kept out of the pass that calls
+ * it: inlined there, the row walk ran short of registers and kept its
+ * cursor on the stack, which slowed large grids with held nodes
+ * (docs/performance.md, "Held nodes"); a call per block costs nothing. */
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
-void sweepPageWithHeld(const ColumnSweep &sweep, BufferPair now, int32_t k, MatchedHeld held,
-                       const int32_t *positions, int32_t blockColumns, bool bitsInBoundary,
-                       int32_t *next)
+void restoreBlockFromCursors(const ColumnSweep &sweep, BufferPair now, int32_t k, int32_t from,
+                             int32_t end, MatchedHeld held, int32_t *next, HeldRows *h)
 {
-    if (blockColumns == 0) {
-        sweepPage(sweep, now, k);
-        const int64_t pageEnd = pageOffset(sweep, k + 1);
-        *next = positions ? restoreEntriesBefore(PositionsOnStack{positions}, *next, held.count,
-                                               pageEnd, now)
-                          : restoreEntriesBefore(PositionsInList{held.entries}, *next, held.count,
-                                               pageEnd, now);
-        return;
+    if (from == 1) {
+        *h = heldRowsOfPage(now.write, sweep, k, held, *next);
+        *next += h->matched;
+        rewindHeldRows(*h);
     }
-    if (bitsInBoundary) {
-        sweepPageInBlocks(sweep, now, k, blockColumns, [&](int32_t first, int32_t end) {
-            restoreColumnsFromBits(sweep, now, k, first, end);
-        });
-        swapPageBits(now.read, now.write, sweep, k);
-        return;
-    }
-    const HeldRows h = heldRowsOfPage(now.write, sweep, k, held, *next);
-    *next += h.matched;
-    rewindHeldRows(h);
-    sweepPageInBlocks(sweep, now, k, blockColumns,
-                      [&](int32_t, int32_t end) { restoreHeldBefore(h, now.read, end); });
-    swapSlotWords(now.read, now.write, h);
+    restoreHeldBefore(*h, now.read, end);
+    if (end == sweep.cols - 1)
+        swapSlotWords(now.read, now.write, *h);
 }
 
-/* depth iterations from buffers.read in one pass over the pages, each a
- * page behind the one before, as a free volume's pass (free_sweeps.cpp)
- * with one slab; each iteration keeps its own place in the list. A page's
- * sweeps still come in iteration order, so its bookkeeping moves between
- * the buffers as it does when the iterations run one by one. */
-void runHeldPass(BufferPair buffers, int32_t depth, const HeldPages &plan, MatchedHeld held,
-                 const int32_t *positions, const ColumnSweep &sweep)
-{
+/* restoreRowCursors: after each block of a page, from the rows' slots in
+ * the page's boundary; each iteration keeps its place in the list and its
+ * page's rows. */
+struct RowCursorRestore {
+    const ColumnSweep &sweep;
+    MatchedHeld held;
     int32_t next[maxPipelineDepth];
-    for (int32_t s = 0; s < depth; ++s)
-        next[s] = 0;
-    const int32_t first = firstPage(sweep), count = lastPage(sweep) - first + 1;
-    visitPipelined(count, depth, 1, [&](int32_t s, int32_t q) {
-        sweepPageWithHeld(sweep, afterSteps(buffers, s), first + q, held, positions,
-                          plan.blockColumns, plan.bitsInBoundary, &next[s]);
-    });
-}
+    HeldRows rows[maxPipelineDepth];
+
+    void beginPass(BufferPair, int32_t run)
+    {
+        for (int32_t s = 0; s < run; ++s)
+            next[s] = 0;
+    }
+    void takeWindow(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+    int32_t partColumns(int32_t, int32_t) { return tuning::heldBlockColumns; }
+    void afterCall(int32_t s, BufferPair now, int32_t k, int32_t from, int32_t to)
+    {
+        restoreBlockFromCursors(sweep, now, k, from, to, held, &next[s], &rows[s]);
+    }
+    void slabDone(int32_t) {}
+    void endPass() {}
+};
+
+/* restorePageBits: after each block of a page, from its columns' bits;
+ * the page's bits move to now.read after its last block. */
+struct PageBitsRestore {
+    const ColumnSweep &sweep;
+
+    void beginPass(BufferPair, int32_t) {}
+    void takeWindow(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+    int32_t partColumns(int32_t, int32_t) { return tuning::heldBlockColumns; }
+    void afterCall(int32_t, BufferPair now, int32_t k, int32_t from, int32_t to)
+    {
+        restoreColumnsFromBits(sweep, now, k, from, to);
+        if (to == sweep.cols - 1)
+            swapPageBits(now.read, now.write, sweep, k);
+    }
+    void slabDone(int32_t) {}
+    void endPass() {}
+};
 
 } // namespace
 
-void runHeldPages(BufferPair buffers, int32_t iterations, const CallPlan &call,
-                  const ColumnSweep &sweep)
+void runPageRestore(BufferPair buffers, int32_t iterations, const CallPlan &call,
+                    const ColumnSweep &sweep)
 {
-    const HeldPages plan = call.sweep.heldPages;
-    if (plan.bitsInBoundary) {
+    const SweepPlan &plan = call.sweep;
+    if (plan.held.restore == restorePageBits) {
         /* Once per call: every page's bits, in the buffer every page is
          * first written into. */
         for (int32_t k = firstPage(sweep), n = 0; k <= lastPage(sweep); ++k)
             n = indexPageBits(buffers.write, sweep, k, call.held, n);
-    } else if (plan.blockColumns > 0) {
+        PageBitsRestore restore = {sweep};
+        runPlannedSchedule(buffers, iterations, plan, sweep, restore);
+        return;
+    }
+    if (plan.held.restore == restoreRowCursors) {
         /* Once per call: every page's slots, in the buffer every page is
          * first written into. */
         for (int32_t k = firstPage(sweep), n = 0; k <= lastPage(sweep); ++k) {
@@ -281,14 +276,17 @@ void runHeldPages(BufferPair buffers, int32_t iterations, const CallPlan &call,
             indexHeldRows(h);
             n += h.matched;
         }
+        RowCursorRestore restore = {sweep, call.held, {}, {}};
+        runPlannedSchedule(buffers, iterations, plan, sweep, restore);
+        return;
     }
-    int32_t positionsOnStack[tuning::maxHeldPositionsOnStack];
-    const int32_t *positions = nullptr;
-    if (plan.positionsOnStack) {
-        readPositions(call.held, positionsOnStack);
-        positions = positionsOnStack;
+    if (plan.held.positionsOnStack) {
+        int32_t positions[tuning::maxHeldPositionsOnStack];
+        readPositions(call.held, positions);
+        PositionRestore<PositionsOnStack> restore = {sweep, {positions}, call.held.count, {}};
+        runPlannedSchedule(buffers, iterations, plan, sweep, restore);
+        return;
     }
-    runInPasses(buffers, iterations, plan.pagesDeep, [&](BufferPair pair, int32_t run) {
-        runHeldPass(pair, run, plan, call.held, positions, sweep);
-    });
+    PositionRestore<PositionsInList> restore = {sweep, {call.held.entries}, call.held.count, {}};
+    runPlannedSchedule(buffers, iterations, plan, sweep, restore);
 }

@@ -4,6 +4,7 @@
 #include "boundary_words.h"
 #include "exact_quotient.h"
 #include "held_bits.h"
+#include "schedule_runners.h"
 
 namespace {
 
@@ -242,7 +243,7 @@ void restoreSlabWindow(const ColumnSweep &sweep, BufferPair now, const double *w
 }
 
 /* Dense lists on long columns keep their bits by column
- * (columnBitsBesideCursors): a window then puts back its nodes column by
+ * (restoreSlabColumnBits): a window then puts back its nodes column by
  * column, a word of 64 rows at a time, instead of visiting every row,
  * most of which a dense list's window holds one or two nodes of. The
  * borrowed column of each page holds every interior row's cursor, 32
@@ -325,85 +326,103 @@ void copyRowWords(double *to, int32_t toColumn, const double *from, int32_t from
                      from + slabRowWord(sweep, k, fromColumn, i));
 }
 
-/* `run` iterations from pair.read in one pass over the slabs. */
-void runHeldSlabPass(BufferPair pair, int32_t run, const HeldSlabs &plan, MatchedHeld held,
-                     const ColumnSweep &sweep)
-{
-    const int32_t slab = plan.slabColumns;
-    double *words = pair.write;
-    const double *other = pair.read;
-    int32_t column = sweep.cols - 1;
-    if (plan.bits == rowBitsBesideCursors)
-        indexSlabRows(words, sweep, held, column);
-    if (plan.bits == columnBitsBesideCursors)
-        indexColumnCursors(words, sweep, held, column);
-    const ExactDivisor byRows = exactDivisor(sweep.rows);
-    /* The slab whose bits the rows hold, its last page taken, and where
-     * the next page's entries begin. */
-    int32_t takenSlab = 0, takenPage = 0, nextEntry = 0;
-    visitSlabs(
-        sweep, run, slab,
-        [&](int32_t j0, int32_t s, int32_t k, int32_t from, int32_t to) {
-            const BufferPair now = afterSteps(pair, s);
-            /* Every window of the slab lies between the last iteration's
-             * first column and the first iteration's end. */
-            const ColumnWindow covered = {slabWindow(sweep, slab, j0, run - 1).from,
-                                          slabWindow(sweep, slab, j0, 0).to};
-            /* The slab's first window on page k: its pages come in order. */
-            if (j0 != takenSlab || k > takenPage) {
-                if (j0 != takenSlab)
-                    nextEntry = 0;
-                /* Where the next slab's columns begin for its last
-                 * iteration: the rows' cursors move there. */
-                const int32_t nextFrom = slabWindow(sweep, slab, j0 + slab, run - 1).from;
-                switch (plan.bits) {
-                case rowBitsBesideCursors:
-                    takeFromCursors(sweep, words, column, k, covered, nextFrom, held);
-                    break;
-                case rowBitsFromPages:
-                    takeFromPages(sweep, words, column, k, covered, held, byRows, &nextEntry);
-                    break;
-                case columnBitsBesideCursors:
-                    takeColumnBits(sweep, words, column, k, covered, nextFrom, held);
-                    break;
-                }
-                takenSlab = j0;
-                takenPage = k;
-            }
-            /* A dense list, half a window at a time: the nodes of a whole
-             * window of 8 rows lie in as many lines as it has columns,
-             * which columns a multiple of 4 KB apart put into one set of
-             * the first-level cache (docs/performance.md, "Held nodes"). */
-            const int32_t mid = plan.halfWindows ? from + (to - from + 1) / 2 : to;
-            for (int32_t part = from; part < to; part = part == from ? mid : to) {
-                const int32_t end = part == from ? mid : to;
-                sweepColumns(sweep, now, k, part, end - part);
-                const ColumnWindow swept = {part, end};
-                if (plan.bits == columnBitsBesideCursors)
-                    restoreWindowByColumns(sweep, now, words, column, k, swept, covered.from);
-                else
-                    restoreSlabWindow(sweep, now, words, column, k, swept, covered.from);
-            }
-        },
-        [&](int32_t j0) {
-            if (j0 == 1) {
-                /* The words move to the first column, and the last one
-                 * gets its boundary values back. */
-                copyRowWords(words, 0, words, sweep.cols - 1, sweep);
-                copyRowWords(words, sweep.cols - 1, other, sweep.cols - 1, sweep);
-                column = 0;
-            }
-        });
-    copyRowWords(words, 0, other, 0, sweep);
-}
+/* The slabs' restore step, a pass at a time: the words in a borrowed
+ * column of the buffer the pass writes first, `other` holding its
+ * boundary values. */
+struct SlabRestore {
+    const ColumnSweep &sweep;
+    MatchedHeld held;
+    HeldRestore bits;
+    int32_t slab;
+    bool halfWindows;
+    ExactDivisor byRows;
+    double *words;
+    const double *other;
+    int32_t column;
+    int32_t run;
+    /* The slab whose bits the rows hold, its last page taken, where the
+     * next page's entries begin, and the first column its windows
+     * cover. */
+    int32_t takenSlab, takenPage, nextEntry, coveredFrom;
+
+    void beginPass(BufferPair pair, int32_t passRun)
+    {
+        words = pair.write;
+        other = pair.read;
+        column = sweep.cols - 1;
+        run = passRun;
+        if (bits == restoreSlabRowCursors)
+            indexSlabRows(words, sweep, held, column);
+        if (bits == restoreSlabColumnBits)
+            indexColumnCursors(words, sweep, held, column);
+        takenSlab = takenPage = nextEntry = 0;
+    }
+
+    void takeWindow(int32_t j0, int32_t, int32_t k, int32_t, int32_t)
+    {
+        /* Every window of the slab lies between the last iteration's
+         * first column and the first iteration's end. */
+        const ColumnWindow covered = {slabWindow(sweep, slab, j0, run - 1).from,
+                                      slabWindow(sweep, slab, j0, 0).to};
+        coveredFrom = covered.from;
+        /* The slab's first window on page k: its pages come in order. */
+        if (j0 == takenSlab && k <= takenPage)
+            return;
+        if (j0 != takenSlab)
+            nextEntry = 0;
+        /* Where the next slab's columns begin for its last iteration: the
+         * rows' cursors move there. */
+        const int32_t nextFrom = slabWindow(sweep, slab, j0 + slab, run - 1).from;
+        if (bits == restoreSlabRowCursors)
+            takeFromCursors(sweep, words, column, k, covered, nextFrom, held);
+        else if (bits == restoreSlabRowsFromPages)
+            takeFromPages(sweep, words, column, k, covered, held, byRows, &nextEntry);
+        else
+            takeColumnBits(sweep, words, column, k, covered, nextFrom, held);
+        takenSlab = j0;
+        takenPage = k;
+    }
+
+    /* A dense list, half a window at a time: the nodes of a whole window
+     * of 8 rows lie in as many lines as it has columns, which columns a
+     * multiple of 4 KB apart put into one set of the first-level cache
+     * (docs/performance.md, "Held nodes"). */
+    int32_t partColumns(int32_t from, int32_t to)
+    {
+        return halfWindows ? (to - from + 1) / 2 : to - from;
+    }
+
+    void afterCall(int32_t, BufferPair now, int32_t k, int32_t from, int32_t to)
+    {
+        const ColumnWindow swept = {from, to};
+        if (bits == restoreSlabColumnBits)
+            restoreWindowByColumns(sweep, now, words, column, k, swept, coveredFrom);
+        else
+            restoreSlabWindow(sweep, now, words, column, k, swept, coveredFrom);
+    }
+
+    void slabDone(int32_t j0)
+    {
+        if (j0 != 1)
+            return;
+        /* The words move to the first column, and the last one gets its
+         * boundary values back. */
+        copyRowWords(words, 0, words, sweep.cols - 1, sweep);
+        copyRowWords(words, sweep.cols - 1, other, sweep.cols - 1, sweep);
+        column = 0;
+    }
+
+    void endPass() { copyRowWords(words, 0, other, 0, sweep); }
+};
 
 } // namespace
 
-void runHeldSlabs(BufferPair buffers, int32_t iterations, const CallPlan &call,
-                  const ColumnSweep &sweep)
+void runSlabRestore(BufferPair buffers, int32_t iterations, const CallPlan &call,
+                    const ColumnSweep &sweep)
 {
-    const HeldSlabs plan = call.sweep.heldSlabs;
-    runInPasses(buffers, iterations, plan.depth, [&](BufferPair pair, int32_t run) {
-        runHeldSlabPass(pair, run, plan, call.held, sweep);
-    });
+    const SweepPlan &plan = call.sweep;
+    SlabRestore restore = {sweep, call.held, plan.held.restore, plan.slabPipeline.slabColumns,
+                           plan.held.halfWindows, exactDivisor(sweep.rows), nullptr, nullptr,
+                           0, 0, 0, 0, 0, 0};
+    runPlannedSchedule(buffers, iterations, plan, sweep, restore);
 }

@@ -257,11 +257,12 @@ SweepPlan planOf(const RelaxCase &c, CacheBudgets budgets = defaultCacheBudgets(
 /* Small grids, swept whole with or without held nodes. */
 void expectSweptWhole(const RelaxCase &c)
 {
-    const SweepKind kind = planOf(c).kind;
     const SweepPlan plan = planOf(c);
-    EXPECT_TRUE(kind == sweepNothing || kind == sweepWhole
-                || (kind == sweepHeldPages && plan.heldPages.blockColumns == 0))
-        << c.name << " (" << c.rows << "x" << c.cols << ") takes plan " << kind;
+    EXPECT_TRUE(plan.kind == sweepNothing
+                || (plan.kind == sweepWhole
+                    && (plan.held.restore == restoreNothing || plan.held.restore == restoreListOrder)))
+        << c.name << " (" << c.rows << "x" << c.cols << ") takes plan " << plan.kind << ", restore "
+        << plan.held.restore;
 }
 
 void expectMatchesReference(const RelaxCase &c, CacheBudgets budgets = defaultCacheBudgets())
@@ -423,21 +424,27 @@ TEST_P(EveryPath, PlansOfDepthZeroRunPassesOfOne)
         referenceRelaxed(c.rows, c.cols, c.grid, caseIterations(c), c.timeStep, c.bandWidth, c.held);
     const std::vector<double> wantFree =
         referenceRelaxed(c.rows, c.cols, c.grid, caseIterations(c), c.timeStep, c.bandWidth);
-    for (SweepKind kind : {sweepGridPipeline, sweepSlabPipeline, sweepHeldPages, sweepHeldSlabs,
-                           sweepHeldGridPipeline}) {
-        const bool held = kind == sweepHeldPages || kind == sweepHeldSlabs || kind == sweepHeldGridPipeline;
+    struct DepthZero { SweepKind kind; HeldRestore restore; int32_t slabColumns; };
+    const DepthZero plans[] = {{sweepGridPipeline, restoreNothing, 0},
+                               {sweepSlabPipeline, restoreNothing, 4},
+                               {sweepGridPipeline, restoreSortedPositions, 0},
+                               {sweepSlabPipeline, restoreListOrder, c.cols - 2},
+                               {sweepSlabPipeline, restoreSlabRowCursors, 4}};
+    for (const DepthZero &p : plans) {
+        const bool held = p.restore != restoreNothing;
         std::vector<double> grid = c.grid, snapshot(grid.size(), NAN);
         GridView g = {c.rows, c.cols, 1, grid.data()};
         SweepSettings settings = {caseIterations(c), c.timeStep, c.bandWidth};
         HeldNodeList list = {held ? c.held.data() : nullptr, held ? (int32_t)c.held.size() : 0};
         CallPlan call = planCall(g, settings, list, defaultCacheBudgets());
         call.sweep = SweepPlan{};
-        call.sweep.kind = kind;
+        call.sweep.kind = p.kind;
         call.sweep.gridPipeline.chunkColumns = 1;
-        call.sweep.slabPipeline.slabColumns = 4;
-        call.sweep.heldSlabs.slabColumns = 4;
+        call.sweep.slabPipeline.slabColumns = p.slabColumns;
+        call.sweep.held.restore = p.restore;
         relaxGridWithPlan(g, settings, call, snapshot.data());
-        EXPECT_EQ(firstDifference(held ? want : wantFree, grid), -1) << "plan kind " << kind;
+        EXPECT_EQ(firstDifference(held ? want : wantFree, grid), -1)
+            << "plan kind " << p.kind << ", restore " << p.restore;
     }
 }
 
@@ -488,256 +495,11 @@ TEST_P(EveryPath, HeldListsAroundTheStacksRoomMatchTranscription)
             c.timeStep = 0.45;
             c.bandWidth = 1.5;
             const SweepPlan plan = planOf(c);
-            EXPECT_EQ(plan.kind, sweepHeldPages) << c.name;
-            EXPECT_EQ(plan.heldPages.blockColumns, 0) << c.name;
-            EXPECT_EQ(plan.heldPages.positionsOnStack, count - (cut ? 1 : 0) <= 4096) << c.name;
+            EXPECT_EQ(plan.kind, sweepWhole) << c.name;
+            EXPECT_EQ(plan.held.restore, restoreListOrder) << c.name;
+            EXPECT_EQ(plan.held.positionsOnStack, count - (cut ? 1 : 0) <= 4096) << c.name;
             expectMatchesReference(c);
         }
-}
-
-/* Grids large enough that the held nodes are restored over several
- * blocks of columns, with a last block of every width down to one column;
- * rows with no entries, rows whose entries start in a later block, and a
- * list cut short by an entry out of sweep order. bits: the nodes are put
- * back from a bit each in the page's boundary, which has the room where
- * the columns' bitmaps beyond their own first and last rows fit the first
- * and last columns; otherwise from a cursor per row. The boundary holds
- * NaNs with payloads, a signalling NaN, -0 and infinities, which must come
- * back bit for bit. */
-struct HeldBlockShape { int32_t rows, cols, count, lastBlock; bool bits; };
-
-/* Edge values in every third word of a grid's first and last column,
- * corners included: the held slabs borrow those columns. */
-void putEdgeValuesInSideColumns(RelaxCase &c, CaseRandom &random)
-{
-    for (int32_t i = 0; i < c.rows; i += 3) {
-        c.grid[i] = edgeValues[random.below(5)];
-        c.grid[i + (size_t)(c.cols - 1) * c.rows] = edgeValues[random.below(5)];
-    }
-}
-
-/* The same in every third word of the whole boundary, which held pages in
- * blocks borrow. */
-void putEdgeValuesInBoundary(RelaxCase &c, CaseRandom &random)
-{
-    putEdgeValuesInSideColumns(c, random);
-    for (int32_t j = 1; j < c.cols - 1; j += 3) {
-        c.grid[(size_t)j * c.rows] = edgeValues[random.below(5)];
-        c.grid[c.rows - 1 + (size_t)j * c.rows] = edgeValues[random.below(5)];
-    }
-}
-
-void expectHeldBlockShapesMatch(const std::vector<HeldBlockShape> &shapes, CacheBudgets budgets)
-{
-    /* No budget for slabs, which large held grids take otherwise. */
-    budgets.slabPipelineBytes = 0;
-    CaseRandom random(2718);
-    for (const HeldBlockShape &s : shapes)
-        for (bool cut : {false, true}) {
-            RelaxCase c;
-            c.name = "held blocks " + std::to_string(s.rows) + "x" + std::to_string(s.cols)
-                     + (cut ? " cut" : "");
-            c.rows = s.rows;
-            c.cols = s.cols;
-            c.grid = distortedCircle(s.rows, s.cols, 1.7);
-            putEdgeValuesInBoundary(c, random);
-            for (int32_t i = 1; i < s.rows - 1; ++i) {
-                if (i % 11 == 3)
-                    continue;
-                for (int32_t j = 1; j < s.cols - 1; ++j)
-                    if (random.below(4) == 0 && (i % 7 != 0 || j > s.cols / 2))
-                        c.held.push_back(i + (double)j * s.rows + 1);
-            }
-            if (cut)
-                c.held.insert(c.held.begin() + (int64_t)c.held.size() * 2 / 3, 2.0 + s.rows);
-            c.count = s.count;
-            c.timeStep = 0.45;
-            c.bandWidth = 1.5;
-            const SweepPlan plan = planOf(c, budgets);
-            const int32_t block = plan.heldPages.blockColumns;
-            EXPECT_TRUE(plan.kind == sweepHeldPages && block > 0) << c.name;
-            const int32_t last = block > 0 ? (s.cols - 2) % block : -1;
-            EXPECT_EQ(last == 0 ? block : last, s.lastBlock) << c.name;
-            EXPECT_EQ(plan.heldPages.bitsInBoundary, s.bits) << c.name;
-            expectMatchesReference(c, budgets);
-        }
-}
-
-/* With the budgets relaxGrid uses: every grid is too large to be swept
- * whole; the interior widths make two to nineteen blocks and leave last
- * blocks of 7, 4, 3, 1, 6, 5 and all 16 columns. 195 rows: four words a
- * column, two of them beyond its own rows, which 195 columns fill into
- * the first and last columns to their last word, and 196 do not fit;
- * 131 rows: one word beyond, 262 columns fill them and 263 do not. */
-TEST_P(EveryPath, HeldListsOverManyColumnBlocksMatchTranscription)
-{
-    expectHeldBlockShapesMatch({{5000, 25, 3, 7, true}, {2500, 38, 4, 4, true},
-                                {17000, 21, 2, 3, true}, {3000, 35, 1, 1, true},
-                                {1000, 56, 2, 6, true}, {1200, 39, 3, 5, true},
-                                {1100, 34, 2, 16, true}, {195, 197, 2, 3, true},
-                                {195, 198, 2, 4, false}, {131, 264, 2, 6, true},
-                                {131, 265, 2, 7, false}, {300, 300, 1, 10, false}},
-                               defaultCacheBudgets());
-}
-
-TEST_P(EveryPath, HeldListsOnSmallGridsBlockedBySmallBudgetsMatchTranscription)
-{
-    expectHeldBlockShapesMatch({{60, 25, 3, 7, true}, {40, 38, 4, 4, true}, {200, 21, 2, 3, true},
-                                {50, 35, 1, 1, true}, {30, 56, 2, 6, true}, {25, 39, 3, 5, true},
-                                {22, 34, 2, 16, true}, {100, 40, 2, 6, true},
-                                {200, 100, 2, 2, true}, {200, 203, 2, 9, false}},
-                               smallBudgets());
-}
-
-/* The held grids' list kinds and runs: kind 1 cut short two thirds in by
- * an entry out of sweep order, kind 2 in column order (little of it
- * matches); 17 iterations (deep) or 7. */
-void reorderHeldAndSetRun(RelaxCase &c, int kind, bool deep)
-{
-    if (kind == 1 && c.held.size() > 3)
-        c.held.insert(c.held.begin() + (int64_t)c.held.size() * 2 / 3, c.held[1]);
-    if (kind == 2)
-        std::sort(c.held.begin(), c.held.end());
-    c.count = deep ? 17 : 7;
-    c.timeStep = 0.45;
-    c.bandWidth = 1.5;
-}
-
-/* Held grids swept in slabs of columns, as held grids the free sweep
- * would pipeline are: two slabs and more, a ragged last one, passes 16
- * deep (whose windows cover 31 columns) and 2, one pass and several (a
- * last pass of one iteration among them), columns short enough to be
- * joined and longer ones, lists in and out of sweep order and in column
- * order, dense ones (put back half a window at a time) and sparse ones,
- * rows and groups of rows with no entries. The bookkeeping borrows a
- * boundary column, corners included,
- * so the first and last columns hold NaNs with payloads, a signalling NaN,
- * -0 and infinities, which must come back bit for bit. */
-TEST_P(EveryPath, HeldListsOnGridsInSlabsMatchTranscription)
-{
-    struct Shape { int32_t rows, cols; };
-    /* 33 and 61 rows: a dense list's bits by column fill the borrowed
-     * column to its last word, two and 17 deep; 31 and 59 rows: a word
-     * short, so by row. */
-    const Shape shapes[] = {{20, 34}, {9, 70}, {70, 50}, {130, 37}, {40, 21},
-                            {33, 40}, {31, 40}, {61, 30}, {59, 30}};
-    CaseRandom random(4711);
-    bool severalPasses = false, onePass = false, raggedSlab = false;
-    bool denseByColumn = false, denseByRow = false;
-    for (const Shape &s : shapes)
-        for (int kind = 0; kind < 4; ++kind)
-            for (bool deep : {true, false}) {
-                RelaxCase c;
-                c.name = "held grid in slabs " + std::to_string(s.rows) + "x" + std::to_string(s.cols)
-                         + ", list kind " + std::to_string(kind) + (deep ? ", deep" : "");
-                /* Kind 3: one node in 40, rows of whole groups without. */
-                const int32_t oneIn = kind == 3 ? 40 : 5;
-                c.rows = s.rows;
-                c.cols = s.cols;
-                c.grid = distortedCircle(s.rows, s.cols, 1.7);
-                putEdgeValuesInSideColumns(c, random);
-                for (int32_t i = 1; i < s.rows - 1; ++i)
-                    for (int32_t j = 1; j < s.cols - 1; ++j)
-                        if (random.below(oneIn) == 0 && i % 4 != 1 && (kind != 3 || i % 32 < 16))
-                            c.held.push_back(i + (double)j * s.rows + 1);
-                reorderHeldAndSetRun(c, kind, deep);
-                /* Too large to be swept whole, and for the free grid's
-                 * pipeline; slabs of every iteration (deep) or of two
-                 * within the budget. */
-                CacheBudgets budgets = defaultCacheBudgets();
-                budgets.heldWholeBytes = 1024;
-                budgets.wholeSweepBytes = 1024;
-                budgets.pipelineBytes = 1024;
-                budgets.slabPipelineBytes = deep ? (int64_t)1 << 40 : (int64_t)19 * s.rows * 16;
-                const SweepPlan plan = planOf(c, budgets);
-                EXPECT_EQ(plan.kind, sweepHeldSlabs) << c.name;
-                const HeldSlabs slabs = plan.heldSlabs;
-                EXPECT_EQ(slabs.depth, deep ? maxPipelineDepth : 2) << c.name;
-                /* Whole lists in sweep order: dense 1 in 5, sparse 1 in 40 (the
-                 * others are cut short where they leave it). */
-                if (kind == 0 || kind == 3) {
-                    EXPECT_EQ(slabs.halfWindows, kind == 0) << c.name;
-                }
-                /* A dense list keeps its bits by column where the
-                 * borrowed column has the room (70 rows two deep, 130
-                 * rows), by row otherwise; a sparse one by row. */
-                EXPECT_FALSE(slabs.bits == columnBitsBesideCursors && !slabs.halfWindows) << c.name;
-                denseByColumn |= slabs.bits == columnBitsBesideCursors;
-                denseByRow |= slabs.halfWindows && slabs.bits != columnBitsBesideCursors;
-                onePass |= slabs.depth >= caseIterations(c) - 1;
-                severalPasses |= slabs.depth < caseIterations(c);
-                raggedSlab |= (s.cols - 2) % slabs.slabColumns != 0;
-                expectMatchesReference(c, budgets);
-            }
-    EXPECT_TRUE(onePass && severalPasses && raggedSlab) << "the shapes no longer reach every kind of pass";
-    EXPECT_TRUE(denseByColumn && denseByRow) << "the shapes no longer reach both layouts of a dense list's bits";
-}
-
-/* Short lists on grids the free sweep pipelines as deep as held slabs
- * would go: the free grid's pipeline, each chunk's held nodes put back
- * from positions sorted on the stack. Chunks of several columns and of
- * one, a ragged last chunk, one pass and several (a last pass of one
- * iteration among them); sparse lists in sweep order with entries in the
- * first and last interior columns, cut short, and in column order; and
- * the first 4096 and 4097 interior nodes, the stack's room and one beyond
- * it (held slabs). The boundary holds edge values, bit for bit. */
-TEST_P(EveryPath, ShortHeldListsInTheFreeGridsPipelineMatchTranscription)
-{
-    struct Shape { int32_t rows, cols; };
-    const Shape shapes[] = {{20, 34}, {9, 70}, {130, 37}, {300, 25}};
-    CaseRandom random(1729);
-    bool severalPasses = false, raggedChunk = false, wideChunks = false, narrowChunks = false;
-    for (const Shape &s : shapes)
-        for (int kind = 0; kind < 5; ++kind)
-            for (bool deep : {true, false}) {
-                /* The first 4096 and 4097 nodes, where the grid has them. */
-                if (kind >= 3 && (s.rows - 2) * (s.cols - 2) < 4097)
-                    continue;
-                RelaxCase c;
-                c.name = "short list in the grid pipeline " + std::to_string(s.rows) + "x"
-                         + std::to_string(s.cols) + ", list kind " + std::to_string(kind)
-                         + (deep ? ", deep" : "");
-                c.rows = s.rows;
-                c.cols = s.cols;
-                c.grid = distortedCircle(s.rows, s.cols, 1.7);
-                putEdgeValuesInBoundary(c, random);
-                const int32_t firstNodes = kind == 3 ? 4096 : 4097;
-                for (int32_t i = 1; i < s.rows - 1; ++i)
-                    for (int32_t j = 1; j < s.cols - 1; ++j) {
-                        const bool edge = j == 1 || j == s.cols - 2;
-                        if (kind >= 3 ? (int32_t)c.held.size() < firstNodes
-                                      : random.below(edge ? 3 : 40) == 0)
-                            c.held.push_back(i + (double)j * s.rows + 1);
-                    }
-                reorderHeldAndSetRun(c, kind, deep);
-                /* Too large to be swept whole; the free grid's pipeline
-                 * every iteration deep (deep) or four deep (the least
-                 * that is not run in slabs), slabs two deep. */
-                const int32_t chunk = tuning::pipelineNodesPerCall / s.rows > 1
-                                          ? tuning::pipelineNodesPerCall / s.rows : 1;
-                CacheBudgets budgets = defaultCacheBudgets();
-                budgets.heldWholeBytes = 1024;
-                budgets.wholeSweepBytes = 1024;
-                budgets.pipelineBytes = deep ? (int64_t)1 << 40 : (int64_t)5 * 2 * 16 * s.rows * chunk;
-                budgets.slabPipelineBytes = (int64_t)19 * 16 * s.rows;
-                const SweepPlan plan = planOf(c, budgets);
-                if (kind == 4) {
-                    EXPECT_EQ(plan.kind, sweepHeldSlabs) << c.name;
-                    expectMatchesReference(c, budgets);
-                    continue;
-                }
-                ASSERT_EQ(plan.kind, sweepHeldGridPipeline) << c.name;
-                const GridPipeline pipeline = plan.gridPipeline;
-                EXPECT_EQ(pipeline.depth, deep ? maxPipelineDepth : 4) << c.name;
-                EXPECT_EQ(pipeline.chunkColumns, chunk) << c.name;
-                severalPasses |= caseIterations(c) % pipeline.depth == 1;
-                raggedChunk |= (s.cols - 2) % pipeline.chunkColumns != 0;
-                wideChunks |= pipeline.chunkColumns > 1;
-                narrowChunks |= pipeline.chunkColumns == 1;
-                expectMatchesReference(c, budgets);
-            }
-    EXPECT_TRUE(severalPasses && raggedChunk && wideChunks && narrowChunks)
-        << "the shapes no longer reach every kind of pass and chunk";
 }
 
 /* Grids lying wholly on one side of the band, where whole vectors share

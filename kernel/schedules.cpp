@@ -12,14 +12,13 @@ void runSchedule(BufferPair buffers, int32_t iterations, const CallPlan &call,
 {
     /* Every restore named, no default: one added without its runner is a
      * compiler warning (-Wswitch), an error in CI's builds (-Werror). */
-    switch (call.sweep.held.restore) {
+    switch (call.sweep.restore) {
     case restoreNothing: {
         NoRestore none;
         runPlannedSchedule(buffers, iterations, call.sweep, sweep, none);
         return;
     }
     case restoreListOrder:
-    case restoreRowCursors:
     case restorePageBits:
         runPageRestore(buffers, iterations, call, sweep);
         return;
@@ -27,7 +26,6 @@ void runSchedule(BufferPair buffers, int32_t iterations, const CallPlan &call,
         runSortedPositionsRestore(buffers, iterations, call, sweep);
         return;
     case restoreSlabRowCursors:
-    case restoreSlabRowsFromPages:
     case restoreSlabColumnBits:
         runSlabRestore(buffers, iterations, call, sweep);
         return;

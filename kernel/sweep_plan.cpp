@@ -60,26 +60,19 @@ double slabPipelineReuse(int32_t cols, int32_t depth, int32_t slab)
     return (double)slab * depth / ((double)slab + depth + 1);
 }
 
-/* No limit on the columns a slab's windows cover. */
-const int32_t anyColumnsCovered = INT32_MAX;
-
 /* A free volume: swept whole where it fits a core's second-level cache;
  * larger ones gain from the pipeline even while they fit the outer
  * cache, with the depth and slab width that make the most updates for
- * each column brought into the cache within the budget. Several slabs
- * whose windows, slab + depth - 1 columns, cover at most mostCovered
- * (held slabs keep a bit per column). */
+ * each column brought into the cache within the budget. */
 SweepPlan planFreeVolume(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
-                         const CacheBudgets &budgets, int32_t mostCovered)
+                         const CacheBudgets &budgets)
 {
     SweepPlan plan = planOfKind(sweepWhole);
     if (bothBuffersBytes(rows, cols) * pages <= budgets.secondLevelBytes)
         return plan;
     double best = 1;
     for (int32_t depth = 2; depth <= clampedDepth(maxPipelineDepth, iterations); ++depth) {
-        int32_t slab = volumeSlabColumns(rows, cols, pages, depth, budgets.slabPipelineBytes);
-        if (slab > mostCovered - depth + 1)
-            slab = mostCovered - depth + 1 < cols - 3 ? mostCovered - depth + 1 : cols - 3;
+        const int32_t slab = volumeSlabColumns(rows, cols, pages, depth, budgets.slabPipelineBytes);
         if (slab <= 0)
             break;
         const double reuse = slabPipelineReuse(cols, depth, slab);
@@ -110,7 +103,7 @@ SweepPlan planFreeGrid(int32_t rows, int32_t cols, int32_t iterations, const Cac
     const int32_t fullDepth =
         clampedDepth(budgets.pipelineBytes / (2 * bothBuffersBytes(rows, chunk)) - 1, maxPipelineDepth);
     if (fullDepth < tuning::gridSlabsBelowDepth) {
-        const SweepPlan slabs = planFreeVolume(rows, cols, 1, iterations, budgets, anyColumnsCovered);
+        const SweepPlan slabs = planFreeVolume(rows, cols, 1, iterations, budgets);
         if (slabs.kind == sweepSlabPipeline)
             return slabs;
     }
@@ -165,65 +158,30 @@ int32_t heldSlabDepth(int32_t rows, int32_t cols, int32_t pages, int32_t slab,
     return depth;
 }
 
-/* A sparse list on a volume the free sweep runs in several slabs: the
- * free volume's own depth and slabs, their windows within the bits of a
- * word (restoreSlabRowsFromPages), or no plan (sweepNothing). A pass reads
- * every matched entry once per slab, which pays while its updates are
- * many more (wide pages in narrow slabs are not). */
-SweepPlan planSparseVolumeSlabs(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
-                                int32_t matchedHeld, const CacheBudgets &budgets)
-{
-    const SweepPlan free = planFreeVolume(rows, cols, pages, iterations, budgets, anyColumnsCovered);
-    if (free.kind != sweepSlabPipeline || free.slabPipeline.slabColumns >= cols - 2)
-        return planOfKind(sweepNothing);
-    const SweepPlan covered =
-        planFreeVolume(rows, cols, pages, iterations, budgets, maxColumnsCoveredFromPages);
-    const SlabPipeline pipeline = covered.slabPipeline;
-    if (covered.kind != sweepSlabPipeline || pipeline.slabColumns < pipeline.depth)
-        return planOfKind(sweepNothing);
-    /* visitSlabs' slabs: until the last iteration's window passes the
-     * last interior column. */
-    const int64_t slabs = (cols + pipeline.depth - 3 + pipeline.slabColumns - 1) / pipeline.slabColumns;
-    const double updates = (double)(rows - 2) * (cols - 2) * (pages - 2) * pipeline.depth;
-    if ((double)matchedHeld * slabs * tuning::updatesPerEntryRead > updates)
-        return planOfKind(sweepNothing);
-    SweepPlan plan = covered;
-    plan.held.restore = restoreSlabRowsFromPages;
-    return plan;
-}
-
-/* Held nodes are put back page by page (a grid is one page), so the size
- * that counts is a page's: whole pages that fit a core's second-level
- * cache, and pages of a short list, whose nodes are few enough to be put
- * back after the whole page in list order; blocks of columns otherwise,
- * each put back while it is in cache. A volume's held iterations are
- * pipelined over whole pages: the restore's bookkeeping of a page lives in
- * that page's own boundary. A grid the free sweep would pipeline, and a
- * volume whose pages are too large to run several deep, take the free
- * volume's order instead, slabs of columns (at least two of them) each a
- * pass of several iterations: a grid's bookkeeping spans its columns,
- * which a pipeline over its chunks of columns would take apart. A dense
- * list is put back half a window at a time (HeldPlan::halfWindows), from
- * its bits by column where the borrowed column has the room
- * (restoreSlabColumnBits). A sparse list on a volume the free sweep runs
- * in slabs takes the free volume's slabs, whose pages' entries are few
- * enough to be read once per slab. A short list on a grid the free sweep
- * pipelines as deep as those slabs would go takes the free grid's own
- * pipeline (restoreSortedPositions), which brings each column into the
- * cache once a pass where slabs bring in depth + 1 more for each slab:
- * its positions fit on the stack, sorted into the chunks' order. */
+/* The held schedules, docs/design.md's table. Held nodes are put back
+ * page by page (a grid is one page): whole pages that fit a core's
+ * second-level cache, and pages of a sparse list (fewer entries than one
+ * in heldDenseNodesPerEntry nodes), are put back after the whole page in
+ * list order; a dense list's larger pages block by block from a bit per
+ * node where the page's boundary has the room, in list order where not. A
+ * volume's held iterations are pipelined over whole pages: a page's bits
+ * live in its own boundary. The exceptions take slabs of columns, each a
+ * pass of several iterations: a grid the free sweep would pipeline (a
+ * grid's bookkeeping by row spans its columns, which a pipeline over its
+ * chunks would take apart), and a volume whose pages are too large to run
+ * several deep. A dense list is put back there from its bits by column
+ * where the borrowed column has the room. A short
+ * list on a grid the free sweep pipelines as deep as those slabs would go
+ * takes the free grid's own pipeline (restoreSortedPositions), which
+ * brings each column into the cache once a pass where slabs bring in
+ * depth + 1 more for each slab: its positions fit on the stack, sorted
+ * into the chunks' order. */
 SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
                    int32_t matchedHeld, const CacheBudgets &budgets)
 {
     /* Whether an average row holds an entry in every block of columns. */
     const double interior = (double)(rows - 2) * (cols - 2) * (isVolume(pages) ? pages - 2 : 1);
     const bool dense = (double)matchedHeld * tuning::heldDenseNodesPerEntry >= interior;
-    if (isVolume(pages) && !dense) {
-        const SweepPlan plan =
-            planSparseVolumeSlabs(rows, cols, pages, iterations, matchedHeld, budgets);
-        if (plan.kind == sweepSlabPipeline)
-            return plan;
-    }
     const bool slabsPay = isVolume(pages) ? heldPagesRunShallow(rows, cols, pages, budgets)
                                           : bothBuffersBytes(rows, cols) > budgets.wholeSweepBytes
                                                 && cols - 2 > tuning::heldSlabColumns;
@@ -234,7 +192,7 @@ SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations
             const SweepPlan free = planFreeGrid(rows, cols, iterations, budgets);
             if (free.kind == sweepGridPipeline && free.gridPipeline.depth >= depth) {
                 SweepPlan plan = free;
-                plan.held.restore = restoreSortedPositions;
+                plan.restore = restoreSortedPositions;
                 return plan;
             }
         }
@@ -242,10 +200,9 @@ SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations
             SweepPlan plan = planOfKind(sweepSlabPipeline);
             plan.slabPipeline.depth = depth;
             plan.slabPipeline.slabColumns = slab;
-            plan.held.restore = dense && heldColumnBitsFit(rows, slab + depth - 1)
-                                    ? restoreSlabColumnBits
-                                    : restoreSlabRowCursors;
-            plan.held.halfWindows = dense;
+            plan.restore = dense && heldColumnBitsFit(rows, slab + depth - 1)
+                               ? restoreSlabColumnBits
+                               : restoreSlabRowCursors;
             return plan;
         }
     }
@@ -259,11 +216,9 @@ SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations
         plan.slabPipeline.depth = pagesDeep;
         plan.slabPipeline.slabColumns = cols - 2;
     }
-    const bool blocks = dense && bothBuffersBytes(rows, cols) > budgets.heldWholeBytes;
-    plan.held.restore = !blocks                         ? restoreListOrder
-                        : heldPageBitsFit(rows, cols) ? restorePageBits
-                                                      : restoreRowCursors;
-    plan.held.positionsOnStack = !blocks && matchedHeld <= tuning::maxHeldPositionsOnStack;
+    const bool blocks = dense && bothBuffersBytes(rows, cols) > budgets.heldWholeBytes
+                        && heldPageBitsFit(rows, cols);
+    plan.restore = blocks ? restorePageBits : restoreListOrder;
     return plan;
 }
 
@@ -277,6 +232,6 @@ SweepPlan planSweep(int32_t rows, int32_t cols, int32_t pages, int32_t iteration
     if (matchedHeld > 0)
         return planHeld(rows, cols, pages, iterations, matchedHeld, budgets);
     if (isVolume(pages))
-        return planFreeVolume(rows, cols, pages, iterations, budgets, anyColumnsCovered);
+        return planFreeVolume(rows, cols, pages, iterations, budgets);
     return planFreeGrid(rows, cols, iterations, budgets);
 }

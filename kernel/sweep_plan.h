@@ -33,18 +33,12 @@ enum SweepKind {
 enum HeldRestore {
     /* No held nodes. */
     restoreNothing,
-    /* After each whole page, the page's entries in list order, from their
-     * positions on the stack where the call keeps them
-     * (HeldPlan::positionsOnStack): whole sweeps and whole pages
-     * pipelined (held/page_restore.cpp). */
+    /* After each whole page, the page's entries in list order: whole
+     * sweeps and whole pages pipelined (held/page_restore.cpp). */
     restoreListOrder,
     /* After each block of tuning::heldBlockColumns columns of a page,
-     * every row's entries up to the block's end, from a cursor per row
-     * kept in the page's boundary: whole sweeps and whole pages
-     * pipelined (held/page_restore.cpp). */
-    restoreRowCursors,
-    /* After each block, from a bit per node kept in the page's boundary
-     * (heldPageBitsFit): as restoreRowCursors. */
+     * from a bit per node kept in the page's boundary (heldPageBitsFit):
+     * whole sweeps and whole pages pipelined (held/page_restore.cpp). */
     restorePageBits,
     /* After each chunk, from the positions sorted on the stack once per
      * call (at most tuning::maxHeldPositionsOnStack): a grid's pipeline
@@ -56,10 +50,6 @@ enum HeldRestore {
      * least two slabs, at most as deep as a slab is wide
      * (held/slab_restore.cpp). */
     restoreSlabRowCursors,
-    /* As restoreSlabRowCursors, the bits taken from every entry of the
-     * page once per slab, the whole word bits (covering at most
-     * maxColumnsCoveredFromPages columns): sparse lists on volumes. */
-    restoreSlabRowsFromPages,
     /* As restoreSlabRowCursors, the bits by column, a bitmap of the rows
      * for each covered column beside the rows' cursors
      * (heldColumnBitsFit): dense lists on long columns. */
@@ -75,10 +65,6 @@ const int32_t maxPipelineDepth = 16;
  * are a bit each in a 32-bit half of a row's bookkeeping word
  * (held/slab_restore.cpp). */
 const int32_t maxHeldSlabColumns = 16;
-
-/* The most columns the windows of a pass on one held slab may cover where
- * a row's whole word is its bits (restoreSlabRowsFromPages). */
-const int32_t maxColumnsCoveredFromPages = 64;
 
 /* Held slabs with their bits by column (restoreSlabColumnBits): a
  * page's borrowed column holds every interior row's cursor, two to a
@@ -115,24 +101,13 @@ inline bool heldPageBitsFit(int32_t rows, int32_t cols)
     return (int64_t)(cols - 2) * beyondOwnRows <= 2 * (int64_t)rows;
 }
 
-/* The restore step of a held call. positionsOnStack: restoreListOrder
- * reads the positions from the stack, where there are at most
- * tuning::maxHeldPositionsOnStack of them, instead of from the list.
- * halfWindows: the slab restores sweep each window and put it back half
- * at a time, for dense lists. */
-struct HeldPlan {
-    HeldRestore restore;
-    bool positionsOnStack;
-    bool halfWindows;
-};
-
 /* The schedule, its fields (gridPipeline for sweepGridPipeline,
  * slabPipeline for sweepSlabPipeline), and the restore step it runs. */
 struct SweepPlan {
     SweepKind kind;
     GridPipeline gridPipeline;
     SlabPipeline slabPipeline;
-    HeldPlan held;
+    HeldRestore restore;
 };
 
 /* The plan for `iterations` iterations of a rows x cols grid (pages 1) or

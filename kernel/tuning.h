@@ -75,20 +75,14 @@ const int32_t heldDenseNodesPerEntry = 16;
 const int32_t heldSlabColumns = 16;
 
 /* The most matched entries whose positions a held call keeps on the
- * stack, 16 KB, sorted or in list order: the short lists' restores
- * ("Held nodes"). */
+ * stack, 16 KB, sorted: the short lists in a grid's pipeline ("Held
+ * nodes"). */
 const int32_t maxHeldPositionsOnStack = 4096;
 
 /* Held volumes whose pages would run fewer iterations deep than this in
  * the page pipeline are swept in slabs of columns instead ("Held
  * nodes"). */
 const int32_t heldSlabsBelowDepth = 13;
-
-/* A sparse list on a volume in the free volume's slabs has every entry of
- * a page read once per slab: taken where a pass makes at least this many
- * node updates for each entry it reads, and in the held schedules of
- * other volumes otherwise ("Held nodes"). */
-const int32_t updatesPerEntryRead = 32;
 
 /* Columns of fewer interior rows than this are swept several as one span
  * by the AVX2 and the AVX-512 path ("Short columns joined"). */

@@ -15,8 +15,7 @@
 namespace {
 
 /* The positions of the matched entries, as the list gives them or as
- * read from it once per call into the stack (positionsOnStack), which
- * spares every sweep a conversion and an eight-byte load per entry. */
+ * read from it once per call into the stack, where a call sorts them. */
 struct PositionsInList {
     const double *entries;
     int32_t operator[](int32_t n) const { return matchedPosition(entries, n); }

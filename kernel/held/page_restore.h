@@ -8,11 +8,10 @@
 
 #include "call_plan.h"
 
-/* restoreListOrder, restoreRowCursors and restorePageBits, in the
+/* restoreListOrder and restorePageBits, in the
  * schedule call.sweep names (sweepWhole, or sweepSlabPipeline of one
- * slab). The blocks keep their bookkeeping in the boundary words of each
- * page of the buffer being written; the result's boundary is as it
- * was. */
+ * slab). The blocks keep their bits in the boundary words of each page
+ * of the buffer being written; the result's boundary is as it was. */
 void runPageRestore(BufferPair buffers, int32_t iterations, const CallPlan &call,
                     const ColumnSweep &sweep);
 

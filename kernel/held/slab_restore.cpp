@@ -2,7 +2,6 @@
 #include "slab_restore.h"
 
 #include "boundary_words.h"
-#include "exact_quotient.h"
 #include "held_bits.h"
 #include "schedule_runners.h"
 
@@ -17,31 +16,18 @@ namespace {
  * an entry of the row, a bit per column. The bits are taken from the list
  * once per slab, when the slab's first window reaches the page; every
  * window then puts back the nodes of its own columns from them, without
- * reading the list. They come from one of two places:
- *   a cursor per row   the row's first entry in the next slab's columns,
- *                      in the word's upper half beside 31 bits: a grid's
- *                      list, and a dense one, whose rows would be read
- *                      whole once per slab otherwise;
- *   the page's entries read once per slab, a sparse list on a volume,
- *                      whose pages hold few: the whole word is bits, so
- *                      the slabs can be as wide as the free volume's.
- * The words live in a boundary column of the buffer the pass writes
+ * reading the list. They come from a cursor per row, the row's first
+ * entry in the next slab's columns, kept in the word's upper half beside
+ * 31 bits. The words live in a boundary column of the buffer the pass writes
  * first, taken while no sweep reads it: the last column while the pass's
  * first slab is swept (at least two slabs), the first column after it (a
  * depth of at most the slab's width keeps every later slab off column 1).
  * The other buffer holds the same boundary values, which put each column
- * back bit for bit.
- *
- * So that a short list costs little more than its nodes, the column's two
- * corner words of each page (rows 0 and rows-1, which no sweep reads
- * while the column is borrowed) say which groups of rows hold any bits in
- * the slab: a bit per group, 128 groups of rowsPerGroup rows, and a window
- * looks at the rows of those groups alone. */
+ * back bit for bit. */
 
 /* A row's word with a cursor: bits 0-30 for the columns, and from bit 32
  * the row's first entry at or right of the next slab's first column. */
 static_assert(2 * maxHeldSlabColumns - 1 <= 32, "a slab's windows fit the bits beside a cursor");
-static_assert(maxColumnsCoveredFromPages <= 64, "a slab's windows fit the bits of a word");
 
 uint64_t cursorWord(int32_t next, uint32_t bits)
 {
@@ -64,16 +50,6 @@ template <class Word>
 Word *columnWordsOfPage(const ColumnSweep &sweep, Word *words, int32_t column, int32_t k)
 {
     return words + slabRowWord(sweep, k, column, 0);
-}
-
-/* The groups of a page's interior rows that hold bits in the slab, in
- * the two corner words: bit g of the pair covers rows 1 + g*rowsPerGroup
- * on. */
-const int32_t rowGroups = 128;
-
-int32_t rowsPerGroup(const ColumnSweep &sweep)
-{
-    return (sweep.rows - 2 + rowGroups - 1) / rowGroups;
 }
 
 /* A row's entries from its cursor n on that lie in the `span` columns
@@ -131,20 +107,6 @@ void indexSlabRows(double *buffer, const ColumnSweep &sweep, MatchedHeld held, i
     });
 }
 
-/* Marks row i's group in `groups` where the row holds bits. */
-inline void markRowGroup(uint64_t groups[2], int32_t i, int32_t perGroup, bool holdsBits)
-{
-    const int32_t g = (i - 1) / perGroup;
-    groups[g / 64] |= (uint64_t)holdsBits << (g % 64);
-}
-
-/* Page k's groups of rows that hold bits, into the column's corners. */
-void storeGroups(const ColumnSweep &sweep, double *rowWords, const uint64_t groups[2])
-{
-    storeInWord(rowWords, groups[0]);
-    storeInWord(rowWords + sweep.rows - 1, groups[1]);
-}
-
 /* The bits of page k's rows for a slab whose windows cover `covered`,
  * and each row's cursor to its first entry from column nextFrom on. */
 void takeFromCursors(const ColumnSweep &sweep, double *words, int32_t column, int32_t k,
@@ -153,9 +115,7 @@ void takeFromCursors(const ColumnSweep &sweep, double *words, int32_t column, in
     const uint32_t rows = (uint32_t)sweep.rows;
     const uint32_t span = (uint32_t)(covered.to - covered.from);
     const uint32_t nextColumn = (uint32_t)(nextFrom - covered.from);
-    const int32_t perGroup = rowsPerGroup(sweep);
     double *const rowWords = columnWordsOfPage(sweep, words, column, k);
-    uint64_t groups[2] = {0, 0};
     for (int32_t i = 1; i <= sweep.rows - 2; ++i) {
         double *word = rowWords + i;
         const int64_t rowStart = pageOffset(sweep, k) + i + (int64_t)covered.from * sweep.rows;
@@ -164,57 +124,12 @@ void takeFromCursors(const ColumnSweep &sweep, double *words, int32_t column, in
             walkRowInSpan(held, cursorOf(loadFromWord<uint64_t>(word)), rowStart, rows, span,
                           nextColumn, [&](uint32_t c) { bits |= 1u << c; });
         storeInWord(word, cursorWord(next, bits));
-        markRowGroup(groups, i, perGroup, bits != 0);
     }
-    storeGroups(sweep, rowWords, groups);
-}
-
-/* The bits of page k's rows for a slab whose windows cover `covered`,
- * from every one of the page's entries, from entry *next on, which moves
- * past them (a slab's pages come in order). A row's entries follow each
- * other, so its bits gather in a register and its word is written with
- * each of them, the last time whole. No branch on whether an entry lies
- * in the columns: a sparse list's rows hold an entry or two in a slab, in
- * columns no predictor follows. */
-void takeFromPages(const ColumnSweep &sweep, double *words, int32_t column, int32_t k,
-                   ColumnWindow covered, MatchedHeld held, ExactDivisor byRows,
-                   int32_t *next)
-{
-    /* Locals: the stores into words could alias anything the loop would
-     * otherwise read again for every entry. */
-    const int32_t rows = sweep.rows;
-    double *const rowWords = columnWordsOfPage(sweep, words, column, k);
-    for (int32_t i = 1; i <= rows - 2; ++i)
-        storeInWord(rowWords + i, (uint64_t)0);
-    const int64_t page = pageOffset(sweep, k);
-    const int32_t first = *next, end = firstEntryFrom(held, first, pageOffset(sweep, k + 1));
-    *next = end;
-    const int32_t from = covered.from;
-    const uint32_t span = (uint32_t)(covered.to - covered.from);
-    const double *const entries = held.entries;
-    uint64_t bits = 0;
-    int32_t row = -1;
-    for (int32_t n = first; n < end; ++n) {
-        /* Entries lie in the volume, within 32 bits. */
-        const int32_t inPage = (int32_t)(matchedPosition(entries, n) - page);
-        const int32_t j = exactQuotient(inPage, byRows), i = inPage - j * rows;
-        const uint32_t c = (uint32_t)(j - from);
-        const uint64_t mask = -(uint64_t)(i == row);
-        bits = (bits & mask) | (uint64_t)(c < span) << (c & 63);
-        row = i;
-        storeInWord(rowWords + i, bits);
-    }
-    /* The groups from the rows' words, once a row rather than an entry. */
-    const int32_t perGroup = rowsPerGroup(sweep);
-    uint64_t groups[2] = {0, 0};
-    for (int32_t i = 1; i <= rows - 2; ++i)
-        markRowGroup(groups, i, perGroup, loadFromWord<uint64_t>(rowWords + i) != 0);
-    storeGroups(sweep, rowWords, groups);
 }
 
 /* Puts back the held nodes of window w of page k, just swept into
  * now.write, from the rows' bits for the slab's columns from
- * coveredFrom on, in the groups of rows that hold any. */
+ * coveredFrom on. */
 void restoreSlabWindow(const ColumnSweep &sweep, BufferPair now, const double *words,
                        int32_t column, int32_t k, ColumnWindow w, int32_t coveredFrom)
 {
@@ -224,22 +139,13 @@ void restoreSlabWindow(const ColumnSweep &sweep, BufferPair now, const double *w
     const uint64_t inWindow = ((uint64_t)1 << width) - 1;
     const double *rowWords = columnWordsOfPage(sweep, words, column, k);
     const int64_t windowStart = pageOffset(sweep, k) + (int64_t)w.from * sweep.rows;
-    const int32_t perGroup = rowsPerGroup(sweep);
-    const uint64_t groups[2] = {loadFromWord<uint64_t>(rowWords),
-                                loadFromWord<uint64_t>(rowWords + sweep.rows - 1)};
-    for (int32_t half = 0; half < 2; ++half)
-        for (uint64_t left = groups[half]; left != 0; left &= left - 1) {
-            const int32_t first = 1 + (half * 64 + lowestBit(left)) * perGroup;
-            const int32_t last = first + perGroup - 1 < sweep.rows - 2 ? first + perGroup - 1
-                                                                       : sweep.rows - 2;
-            for (int32_t i = first; i <= last; ++i) {
-                uint64_t bits = (loadFromWord<uint64_t>(rowWords + i) >> shift) & inWindow;
-                for (; bits != 0; bits &= bits - 1) {
-                    const int64_t node = windowStart + i + (int64_t)lowestBit(bits) * sweep.rows;
-                    now.write[node] = now.read[node];
-                }
-            }
+    for (int32_t i = 1; i <= sweep.rows - 2; ++i) {
+        uint64_t bits = (loadFromWord<uint64_t>(rowWords + i) >> shift) & inWindow;
+        for (; bits != 0; bits &= bits - 1) {
+            const int64_t node = windowStart + i + (int64_t)lowestBit(bits) * sweep.rows;
+            now.write[node] = now.read[node];
         }
+    }
 }
 
 /* Dense lists on long columns keep their bits by column
@@ -334,16 +240,13 @@ struct SlabRestore {
     MatchedHeld held;
     HeldRestore bits;
     int32_t slab;
-    bool halfWindows;
-    ExactDivisor byRows;
     double *words;
     const double *other;
     int32_t column;
     int32_t run;
-    /* The slab whose bits the rows hold, its last page taken, where the
-     * next page's entries begin, and the first column its windows
-     * cover. */
-    int32_t takenSlab, takenPage, nextEntry, coveredFrom;
+    /* The slab whose bits the rows hold, its last page taken, and the
+     * first column its windows cover. */
+    int32_t takenSlab, takenPage, coveredFrom;
 
     void beginPass(BufferPair pair, int32_t passRun)
     {
@@ -351,11 +254,11 @@ struct SlabRestore {
         other = pair.read;
         column = sweep.cols - 1;
         run = passRun;
-        if (bits == restoreSlabRowCursors)
-            indexSlabRows(words, sweep, held, column);
         if (bits == restoreSlabColumnBits)
             indexColumnCursors(words, sweep, held, column);
-        takenSlab = takenPage = nextEntry = 0;
+        else
+            indexSlabRows(words, sweep, held, column);
+        takenSlab = takenPage = 0;
     }
 
     void takeWindow(int32_t j0, int32_t, int32_t k, int32_t, int32_t)
@@ -368,29 +271,18 @@ struct SlabRestore {
         /* The slab's first window on page k: its pages come in order. */
         if (j0 == takenSlab && k <= takenPage)
             return;
-        if (j0 != takenSlab)
-            nextEntry = 0;
         /* Where the next slab's columns begin for its last iteration: the
          * rows' cursors move there. */
         const int32_t nextFrom = slabWindow(sweep, slab, j0 + slab, run - 1).from;
-        if (bits == restoreSlabRowCursors)
-            takeFromCursors(sweep, words, column, k, covered, nextFrom, held);
-        else if (bits == restoreSlabRowsFromPages)
-            takeFromPages(sweep, words, column, k, covered, held, byRows, &nextEntry);
-        else
+        if (bits == restoreSlabColumnBits)
             takeColumnBits(sweep, words, column, k, covered, nextFrom, held);
+        else
+            takeFromCursors(sweep, words, column, k, covered, nextFrom, held);
         takenSlab = j0;
         takenPage = k;
     }
 
-    /* A dense list, half a window at a time: the nodes of a whole window
-     * of 8 rows lie in as many lines as it has columns, which columns a
-     * multiple of 4 KB apart put into one set of the first-level cache
-     * (docs/performance.md, "Held nodes"). */
-    int32_t partColumns(int32_t from, int32_t to)
-    {
-        return halfWindows ? (to - from + 1) / 2 : to - from;
-    }
+    int32_t partColumns(int32_t from, int32_t to) { return to - from; }
 
     void afterCall(int32_t, BufferPair now, int32_t k, int32_t from, int32_t to)
     {
@@ -421,8 +313,7 @@ void runSlabRestore(BufferPair buffers, int32_t iterations, const CallPlan &call
                     const ColumnSweep &sweep)
 {
     const SweepPlan &plan = call.sweep;
-    SlabRestore restore = {sweep, call.held, plan.held.restore, plan.slabPipeline.slabColumns,
-                           plan.held.halfWindows, exactDivisor(sweep.rows), nullptr, nullptr,
-                           0, 0, 0, 0, 0, 0};
+    SlabRestore restore = {sweep, call.held, plan.restore, plan.slabPipeline.slabColumns,
+                           nullptr, nullptr, 0, 0, 0, 0, 0};
     runPlannedSchedule(buffers, iterations, plan, sweep, restore);
 }

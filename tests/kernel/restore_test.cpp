@@ -2,9 +2,9 @@
  * (not planned), against the straightforward transcription byte for
  * byte, on every code path: dense lists in sweep order, cut short by an
  * entry out of order, in column order (little of it matches), and sparse
- * ones; rows, groups of rows and a volume's page without entries; one
- * pass and several with a last pass of one iteration; blocks with a last
- * block of every width; one slab and several, ragged last ones, windows
+ * ones; rows and a volume's page without entries; one pass and several
+ * with a last pass of one iteration; blocks with a last block of every
+ * width; one slab and several, ragged last ones, windows
  * covering up to the most their bookkeeping holds; columns short enough
  * for the vector paths to join and longer ones. The restores borrow
  * boundary words, so every third word of the boundary holds NaNs with
@@ -128,7 +128,7 @@ SweepPlan builtPlan(SweepKind kind, HeldRestore restore, int32_t depth, int32_t 
     plan.kind = kind;
     plan.gridPipeline.depth = plan.slabPipeline.depth = depth;
     plan.gridPipeline.chunkColumns = plan.slabPipeline.slabColumns = width;
-    plan.held.restore = restore;
+    plan.restore = restore;
     return plan;
 }
 
@@ -148,17 +148,10 @@ std::vector<NamedPlan> plansFor(const HeldCase &c)
             pages.push_back({"pages " + std::to_string(depth) + " deep",
                              builtPlan(sweepSlabPipeline, restoreNothing, depth, interior)});
     for (NamedPlan p : pages) {
-        p.plan.held.restore = restoreListOrder;
+        p.plan.restore = restoreListOrder;
         add(p.name + ", list order", p.plan);
-        if (shortList) {
-            p.plan.held.positionsOnStack = true;
-            add(p.name + ", list order from the stack", p.plan);
-            p.plan.held.positionsOnStack = false;
-        }
-        p.plan.held.restore = restoreRowCursors;
-        add(p.name + ", row cursors", p.plan);
         if (heldPageBitsFit(c.rows, c.cols)) {
-            p.plan.held.restore = restorePageBits;
+            p.plan.restore = restorePageBits;
             add(p.name + ", page bits", p.plan);
         }
     }
@@ -174,29 +167,16 @@ std::vector<NamedPlan> plansFor(const HeldCase &c)
     }
 
     /* Slabs: at least two, no deeper than a slab is wide. */
-    for (int32_t width : {4, 16, 49}) {
+    for (int32_t width : {4, maxHeldSlabColumns}) {
         if (width >= interior)
             continue;
         for (int32_t depth : {2, std::min(width, maxPipelineDepth)}) {
             const std::string slabs = "slabs of " + std::to_string(width) + " " + std::to_string(depth) + " deep";
             const int32_t covered = width + depth - 1;
-            for (bool half : {false, true}) {
-                SweepPlan plan = builtPlan(sweepSlabPipeline, restoreNothing, depth, width);
-                plan.held.halfWindows = half;
-                const std::string how = half ? ", half windows" : "";
-                if (width <= maxHeldSlabColumns) {
-                    plan.held.restore = restoreSlabRowCursors;
-                    add(slabs + ", row cursors" + how, plan);
-                }
-                if (heldColumnBitsFit(c.rows, covered)) {
-                    plan.held.restore = restoreSlabColumnBits;
-                    add(slabs + ", column bits" + how, plan);
-                }
-                if (!isGrid(c) && !half && covered <= maxColumnsCoveredFromPages) {
-                    plan.held.restore = restoreSlabRowsFromPages;
-                    add(slabs + ", rows from pages", plan);
-                }
-            }
+            add(slabs + ", row cursors", builtPlan(sweepSlabPipeline, restoreSlabRowCursors, depth, width));
+            if (heldColumnBitsFit(c.rows, covered))
+                add(slabs + ", column bits",
+                    builtPlan(sweepSlabPipeline, restoreSlabColumnBits, depth, width));
         }
     }
     return plans;
@@ -218,8 +198,8 @@ void expectEveryPlanMatches(const std::vector<HeldCase> &cases)
 /* Grids: last blocks of 1, 7, 16, 3, 6, 12 and 4 columns; 33 rows fill
  * the borrowed column with a slab's bits by column to its last word two
  * deep (16 columns), 61 rows sixteen deep, 31 and 59 fall a word short;
- * 150 rows keep groups of two rows; 195x197 fill the page's boundary with
- * bits to its last word and 195x198 do not fit. */
+ * 150 rows keep three words of bits a column; 195x197 fill the page's
+ * boundary with bits to its last word and 195x198 do not fit. */
 TEST_P(EveryPathOnHeldPlans, GridsMatchTranscription)
 {
     struct Shape { int32_t rows, cols; };
@@ -233,10 +213,9 @@ TEST_P(EveryPathOnHeldPlans, GridsMatchTranscription)
     expectEveryPlanMatches(cases);
 }
 
-/* Volumes: pages in blocks with a ragged last one, slabs of rows whose
- * bits come from the pages covering all 64 columns of a word (49 wide,
- * 16 deep), bits by column (70 rows); 150 rows keep groups of two rows
- * and a page's bits beyond its columns' own first and last rows. */
+/* Volumes: pages in blocks with a ragged last one, bits by column (70
+ * rows); 150 rows keep a page's bits beyond its columns' own first and
+ * last rows. */
 TEST_P(EveryPathOnHeldPlans, VolumesMatchTranscription)
 {
     struct Shape { int32_t rows, cols, pages; };

@@ -22,60 +22,54 @@ struct PlanRow {
     HeldRestore restore;
     int32_t depth; /* of either pipeline; 0: not checked */
     SlabWidth width;
-    bool positionsOnStack, halfWindows;
 };
 
 const PlanRow planRows[] = {
     /* Free grids: whole within 4 MB of both buffers, the chunk pipeline
      * beyond as deep as 384 KB holds (1024 rows 11, 2048 rows 5), slabs
      * where it would run fewer than 4 deep (3000 and 4096 rows). */
-    {"no iterations", 64, 64, 1, 0, 0, sweepNothing, restoreNothing, 0, anyWidth, false, false},
-    {"no interior", 2, 50, 1, 10, 0, sweepNothing, restoreNothing, 0, anyWidth, false, false},
-    {"64^2 free", 64, 64, 1, 10, 0, sweepWhole, restoreNothing, 0, anyWidth, false, false},
-    {"1024^2 free", 1024, 1024, 1, 10, 0, sweepGridPipeline, restoreNothing, 10, anyWidth, false, false},
-    {"2048^2 free", 2048, 2048, 1, 10, 0, sweepGridPipeline, restoreNothing, 5, anyWidth, false, false},
-    {"3000x700 free", 3000, 700, 1, 10, 0, sweepSlabPipeline, restoreNothing, 0, severalSlabs, false, false},
-    {"4096^2 free", 4096, 4096, 1, 10, 0, sweepSlabPipeline, restoreNothing, 0, severalSlabs, false, false},
-    /* Held grids within 4 MB: whole sweeps, short or sparse lists in list
-     * order (from the stack up to 4096 entries), dense ones on pages
-     * beyond 512 KB in blocks, from bits where the boundary has the room
-     * (256^2) and from row cursors where not (300^2). */
-    {"64^2 interface", 64, 64, 1, 10, 218, sweepWhole, restoreListOrder, 0, anyWidth, true, false},
-    {"256^2 sparse", 256, 256, 1, 10, 100, sweepWhole, restoreListOrder, 0, anyWidth, true, false},
-    {"128^2 4096 held", 128, 128, 1, 10, 4096, sweepWhole, restoreListOrder, 0, anyWidth, true, false},
-    {"128^2 4097 held", 128, 128, 1, 10, 4097, sweepWhole, restoreListOrder, 0, anyWidth, false, false},
-    {"256^2 every seventh", 256, 256, 1, 10, 9216, sweepWhole, restorePageBits, 0, anyWidth, false, false},
-    {"300^2 every seventh", 300, 300, 1, 10, 12686, sweepWhole, restoreRowCursors, 0, anyWidth, false, false},
+    {"no iterations", 64, 64, 1, 0, 0, sweepNothing, restoreNothing, 0, anyWidth},
+    {"no interior", 2, 50, 1, 10, 0, sweepNothing, restoreNothing, 0, anyWidth},
+    {"64^2 free", 64, 64, 1, 10, 0, sweepWhole, restoreNothing, 0, anyWidth},
+    {"1024^2 free", 1024, 1024, 1, 10, 0, sweepGridPipeline, restoreNothing, 10, anyWidth},
+    {"2048^2 free", 2048, 2048, 1, 10, 0, sweepGridPipeline, restoreNothing, 5, anyWidth},
+    {"3000x700 free", 3000, 700, 1, 10, 0, sweepSlabPipeline, restoreNothing, 0, severalSlabs},
+    {"4096^2 free", 4096, 4096, 1, 10, 0, sweepSlabPipeline, restoreNothing, 0, severalSlabs},
+    /* Held grids within 4 MB: whole sweeps, sparse lists in list order,
+     * dense ones on pages beyond 512 KB in blocks from bits where the
+     * boundary has the room (256^2), in list order where not (300^2). */
+    {"64^2 interface", 64, 64, 1, 10, 218, sweepWhole, restoreListOrder, 0, anyWidth},
+    {"256^2 sparse", 256, 256, 1, 10, 100, sweepWhole, restoreListOrder, 0, anyWidth},
+    {"256^2 every seventh", 256, 256, 1, 10, 9216, sweepWhole, restorePageBits, 0, anyWidth},
+    {"300^2 every seventh", 300, 300, 1, 10, 12686, sweepWhole, restoreListOrder, 0, anyWidth},
     /* Held grids beyond 4 MB: slabs of 16 columns as deep as 4 MB allows;
-     * a dense list by column with half windows, a sparse one by row; a
+     * a dense list by column, a sparse one by row; a
      * list of up to 4096 in the free grid's pipeline where it runs as deep
      * as the slabs (1024^2), not where it runs shallower (2048^2, 3000
      * rows). */
-    {"1024^2 every seventh", 1024, 1024, 1, 10, 149212, sweepSlabPipeline, restoreSlabColumnBits, 10, severalSlabs, false, true},
-    {"1024^2 interface", 1024, 1024, 1, 10, 3476, sweepGridPipeline, restoreSortedPositions, 10, anyWidth, false, false},
-    {"1024^2 4096 held", 1024, 1024, 1, 10, 4096, sweepGridPipeline, restoreSortedPositions, 10, anyWidth, false, false},
-    {"1024^2 4097 held", 1024, 1024, 1, 10, 4097, sweepSlabPipeline, restoreSlabRowCursors, 10, severalSlabs, false, false},
-    {"1024^2 5000 sparse", 1024, 1024, 1, 10, 5000, sweepSlabPipeline, restoreSlabRowCursors, 10, severalSlabs, false, false},
-    {"2048^2 3000 held", 2048, 2048, 1, 10, 3000, sweepSlabPipeline, restoreSlabRowCursors, 10, severalSlabs, false, false},
-    {"3000x700 interface", 3000, 700, 1, 10, 2000, sweepSlabPipeline, restoreSlabRowCursors, 0, severalSlabs, false, false},
+    {"1024^2 every seventh", 1024, 1024, 1, 10, 149212, sweepSlabPipeline, restoreSlabColumnBits, 10, severalSlabs},
+    {"1024^2 interface", 1024, 1024, 1, 10, 3476, sweepGridPipeline, restoreSortedPositions, 10, anyWidth},
+    {"1024^2 4096 held", 1024, 1024, 1, 10, 4096, sweepGridPipeline, restoreSortedPositions, 10, anyWidth},
+    {"1024^2 4097 held", 1024, 1024, 1, 10, 4097, sweepSlabPipeline, restoreSlabRowCursors, 10, severalSlabs},
+    {"1024^2 5000 sparse", 1024, 1024, 1, 10, 5000, sweepSlabPipeline, restoreSlabRowCursors, 10, severalSlabs},
+    {"2048^2 3000 held", 2048, 2048, 1, 10, 3000, sweepSlabPipeline, restoreSlabRowCursors, 10, severalSlabs},
+    {"3000x700 interface", 3000, 700, 1, 10, 2000, sweepSlabPipeline, restoreSlabRowCursors, 0, severalSlabs},
     /* Free volumes: whole within 384 KB, one slab where the pages in
      * flight fit 4 MB. */
-    {"24^3 free", 24, 24, 24, 10, 0, sweepWhole, restoreNothing, 0, anyWidth, false, false},
-    {"64^3 free", 64, 64, 64, 10, 0, sweepSlabPipeline, restoreNothing, 10, wholePage, false, false},
-    {"256^3 free", 256, 256, 256, 10, 0, sweepSlabPipeline, restoreNothing, 0, severalSlabs, false, false},
+    {"24^3 free", 24, 24, 24, 10, 0, sweepWhole, restoreNothing, 0, anyWidth},
+    {"64^3 free", 64, 64, 64, 10, 0, sweepSlabPipeline, restoreNothing, 10, wholePage},
+    {"256^3 free", 256, 256, 256, 10, 0, sweepSlabPipeline, restoreNothing, 0, severalSlabs},
     /* Held volumes: whole pages pipelined as deep as 16 MB allows, in
      * list order where a page fits 512 KB (64^3), in blocks from bits
      * beyond it (256^3); pages that would run fewer than 13 deep in slabs
-     * of 16 (512x512x8); a sparse list in the free volume's own slabs
-     * where its passes make 32 updates for each entry read (256^3,
-     * 512x512x8 with 20,000 entries, not 60,000). */
-    {"64^3 every seventh", 64, 64, 64, 10, 34047, sweepSlabPipeline, restoreListOrder, 10, wholePage, false, false},
-    {"64^3 interface", 64, 64, 64, 10, 10448, sweepSlabPipeline, restoreListOrder, 10, wholePage, false, false},
-    {"256^3 every seventh", 256, 256, 256, 10, 2341009, sweepSlabPipeline, restorePageBits, 10, wholePage, false, false},
-    {"256^3 interface", 256, 256, 256, 10, 74988, sweepSlabPipeline, restoreSlabRowsFromPages, 0, severalSlabs, false, false},
-    {"512x512x8 every seventh", 512, 512, 8, 10, 222943, sweepSlabPipeline, restoreSlabColumnBits, 10, severalSlabs, false, true},
-    {"512x512x8 20000 sparse", 512, 512, 8, 10, 20000, sweepSlabPipeline, restoreSlabRowsFromPages, 10, severalSlabs, false, false},
-    {"512x512x8 60000 sparse", 512, 512, 8, 10, 60000, sweepSlabPipeline, restoreSlabRowCursors, 10, severalSlabs, false, false},
+     * of 16 (512x512x8), by column for a dense list, by row for a sparse
+     * one. */
+    {"64^3 every seventh", 64, 64, 64, 10, 34047, sweepSlabPipeline, restoreListOrder, 10, wholePage},
+    {"64^3 interface", 64, 64, 64, 10, 10448, sweepSlabPipeline, restoreListOrder, 10, wholePage},
+    {"256^3 every seventh", 256, 256, 256, 10, 2341009, sweepSlabPipeline, restorePageBits, 10, wholePage},
+    {"256^3 interface", 256, 256, 256, 10, 74988, sweepSlabPipeline, restoreListOrder, 10, wholePage},
+    {"512x512x8 every seventh", 512, 512, 8, 10, 222943, sweepSlabPipeline, restoreSlabColumnBits, 10, severalSlabs},
+    {"512x512x8 interface", 512, 512, 8, 10, 20000, sweepSlabPipeline, restoreSlabRowCursors, 10, severalSlabs},
 };
 
 TEST(SweepPlan, ShapesAndListsTakeTheTablesScheduleAndRestore)
@@ -84,7 +78,7 @@ TEST(SweepPlan, ShapesAndListsTakeTheTablesScheduleAndRestore)
         const SweepPlan plan = planSweep(row.rows, row.cols, row.pages, row.iterations, row.matched,
                                          defaultCacheBudgets());
         EXPECT_EQ(plan.kind, row.kind) << row.name;
-        EXPECT_EQ(plan.held.restore, row.restore) << row.name;
+        EXPECT_EQ(plan.restore, row.restore) << row.name;
         if (row.kind == sweepGridPipeline && row.depth > 0) {
             EXPECT_EQ(plan.gridPipeline.depth, row.depth) << row.name;
         }
@@ -98,13 +92,6 @@ TEST(SweepPlan, ShapesAndListsTakeTheTablesScheduleAndRestore)
             if (row.width == severalSlabs) {
                 EXPECT_LT(plan.slabPipeline.slabColumns, row.cols - 2) << row.name;
             }
-        }
-        if (row.restore == restoreListOrder) {
-            EXPECT_EQ(plan.held.positionsOnStack, row.positionsOnStack) << row.name;
-        }
-        if (row.restore == restoreSlabRowCursors || row.restore == restoreSlabColumnBits
-            || row.restore == restoreSlabRowsFromPages) {
-            EXPECT_EQ(plan.held.halfWindows, row.halfWindows) << row.name;
         }
     }
 }

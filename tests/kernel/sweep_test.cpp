@@ -260,9 +260,9 @@ void expectSweptWhole(const RelaxCase &c)
     const SweepPlan plan = planOf(c);
     EXPECT_TRUE(plan.kind == sweepNothing
                 || (plan.kind == sweepWhole
-                    && (plan.held.restore == restoreNothing || plan.held.restore == restoreListOrder)))
+                    && (plan.restore == restoreNothing || plan.restore == restoreListOrder)))
         << c.name << " (" << c.rows << "x" << c.cols << ") takes plan " << plan.kind << ", restore "
-        << plan.held.restore;
+        << plan.restore;
 }
 
 void expectMatchesReference(const RelaxCase &c, CacheBudgets budgets = defaultCacheBudgets())
@@ -429,6 +429,7 @@ TEST_P(EveryPath, PlansOfDepthZeroRunPassesOfOne)
                                {sweepSlabPipeline, restoreNothing, 4},
                                {sweepGridPipeline, restoreSortedPositions, 0},
                                {sweepSlabPipeline, restoreListOrder, c.cols - 2},
+                               {sweepSlabPipeline, restorePageBits, c.cols - 2},
                                {sweepSlabPipeline, restoreSlabRowCursors, 4}};
     for (const DepthZero &p : plans) {
         const bool held = p.restore != restoreNothing;
@@ -441,7 +442,7 @@ TEST_P(EveryPath, PlansOfDepthZeroRunPassesOfOne)
         call.sweep.kind = p.kind;
         call.sweep.gridPipeline.chunkColumns = 1;
         call.sweep.slabPipeline.slabColumns = p.slabColumns;
-        call.sweep.held.restore = p.restore;
+        call.sweep.restore = p.restore;
         relaxGridWithPlan(g, settings, call, snapshot.data());
         EXPECT_EQ(firstDifference(held ? want : wantFree, grid), -1)
             << "plan kind " << p.kind << ", restore " << p.restore;
@@ -473,13 +474,12 @@ TEST_P(EveryPath, SpecialValuesMatchTranscription)
         }
 }
 
-/* A grid swept whole, its held nodes put back from their positions kept
- * on the stack, which has room for 4096, or from the list: the first
- * 4095, 4096 and 4097 interior nodes in sweep order, and the last of them
- * out of order, which cuts the list short by one. */
-TEST_P(EveryPath, HeldListsAroundTheStacksRoomMatchTranscription)
+/* Sorted positions fill the stack's room for 4096: the first 4095 and
+ * 4096 interior nodes in sweep order, and the last of them out of order,
+ * which cuts the list short by one, in a grid pipeline built here. */
+TEST_P(EveryPath, SortedPositionsFillingTheStacksRoomMatchTranscription)
 {
-    for (int32_t count : {4095, 4096, 4097})
+    for (int32_t count : {4095, tuning::maxHeldPositionsOnStack})
         for (bool cut : {false, true}) {
             RelaxCase c;
             c.rows = 90;
@@ -491,14 +491,22 @@ TEST_P(EveryPath, HeldListsAroundTheStacksRoomMatchTranscription)
                     c.held.push_back(i + (double)j * c.rows + 1);
             if (cut)
                 c.held.back() = c.held.front();
-            c.count = 3;
+            c.count = 7;
             c.timeStep = 0.45;
             c.bandWidth = 1.5;
-            const SweepPlan plan = planOf(c);
-            EXPECT_EQ(plan.kind, sweepWhole) << c.name;
-            EXPECT_EQ(plan.held.restore, restoreListOrder) << c.name;
-            EXPECT_EQ(plan.held.positionsOnStack, count - (cut ? 1 : 0) <= 4096) << c.name;
-            expectMatchesReference(c);
+            std::vector<double> grid = c.grid, snapshot(grid.size(), NAN);
+            GridView g = {c.rows, c.cols, 1, grid.data()};
+            SweepSettings settings = {caseIterations(c), c.timeStep, c.bandWidth};
+            CallPlan call = planCall(g, settings, heldOf(c), defaultCacheBudgets());
+            call.sweep = SweepPlan{};
+            call.sweep.kind = sweepGridPipeline;
+            call.sweep.gridPipeline.depth = 3;
+            call.sweep.gridPipeline.chunkColumns = 2;
+            call.sweep.restore = restoreSortedPositions;
+            relaxGridWithPlan(g, settings, call, snapshot.data());
+            const std::vector<double> want = referenceRelaxed(
+                c.rows, c.cols, c.grid, caseIterations(c), c.timeStep, c.bandWidth, c.held);
+            EXPECT_EQ(firstDifference(want, grid), -1) << c.name;
         }
 }
 

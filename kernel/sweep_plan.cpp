@@ -91,7 +91,11 @@ SweepPlan planFreeVolume(int32_t rows, int32_t cols, int32_t pages, int32_t iter
  * chunks of each buffer live at a time within the pipeline's budget.
  * Where columns are so tall that the pipeline would run fewer than
  * gridSlabsBelowDepth deep, the volume's order in slabs of columns (a
- * grid is one page), whose budget is the outer cache's. */
+ * grid is one page): slabs within a core's second-level cache
+ * (gridSlabPipelineBytes) where their passes make at least half the
+ * updates per column brought in that slabs within the outer cache's
+ * budget would, those otherwise (the tallest columns leave the near
+ * slabs too narrow). */
 SweepPlan planFreeGrid(int32_t rows, int32_t cols, int32_t iterations, const CacheBudgets &budgets)
 {
     if (bothBuffersBytes(rows, cols) <= budgets.wholeSweepBytes)
@@ -103,9 +107,17 @@ SweepPlan planFreeGrid(int32_t rows, int32_t cols, int32_t iterations, const Cac
     const int32_t fullDepth =
         clampedDepth(budgets.pipelineBytes / (2 * bothBuffersBytes(rows, chunk)) - 1, maxPipelineDepth);
     if (fullDepth < tuning::gridSlabsBelowDepth) {
-        const SweepPlan slabs = planFreeVolume(rows, cols, 1, iterations, budgets);
-        if (slabs.kind == sweepSlabPipeline)
-            return slabs;
+        CacheBudgets nearBudgets = budgets;
+        nearBudgets.slabPipelineBytes = budgets.gridSlabPipelineBytes;
+        const SweepPlan near = planFreeVolume(rows, cols, 1, iterations, nearBudgets);
+        const SweepPlan far = planFreeVolume(rows, cols, 1, iterations, budgets);
+        if (near.kind == sweepSlabPipeline
+            && (far.kind != sweepSlabPipeline
+                || 2 * slabPipelineReuse(cols, near.slabPipeline.depth, near.slabPipeline.slabColumns)
+                       >= slabPipelineReuse(cols, far.slabPipeline.depth, far.slabPipeline.slabColumns)))
+            return near;
+        if (far.kind == sweepSlabPipeline)
+            return far;
     }
     if (depth < 2)
         return planOfKind(sweepWhole);

@@ -25,6 +25,10 @@ struct CacheBudgets {
      * second-level cache: a volume's, the slabs of the pages under way
      * ("Schedules"), and a held grid's ("Held nodes"). */
     int64_t slabPipelineBytes;
+    /* What a tall grid's slabs keep in flight where that leaves them wide
+     * enough (sweep_plan.cpp): within a core's second-level cache, 1 MB
+     * on the machine measured ("Schedules"). */
+    int64_t gridSlabPipelineBytes;
     /* Held nodes: pages up to this are swept whole and put back in list
      * order, larger ones block by block ("Held nodes"). */
     int64_t heldWholeBytes;
@@ -40,6 +44,7 @@ inline CacheBudgets defaultCacheBudgets()
     budgets.secondLevelBytes = 384 * 1024;
     budgets.wholeSweepBytes = 4 * 1024 * 1024;
     budgets.slabPipelineBytes = 4 * 1024 * 1024;
+    budgets.gridSlabPipelineBytes = 1024 * 1024;
     budgets.heldWholeBytes = 512 * 1024;
     budgets.heldVolumePipelineBytes = 16 * 1024 * 1024;
     return budgets;
@@ -59,7 +64,7 @@ const int32_t gridPipelineLagChunks = 2;
 /* Free grids whose pipeline over chunks of columns would run fewer
  * iterations deep than this take the volume's order in slabs of columns
  * instead ("Schedules"). */
-const int32_t gridSlabsBelowDepth = 4;
+const int32_t gridSlabsBelowDepth = 6;
 
 /* Held nodes of large pages are put back every this many columns, while
  * the block is in the first-level cache ("Held nodes"). */

@@ -358,6 +358,7 @@ CacheBudgets smallBudgets()
     budgets.wholeSweepBytes = 16 * 1024;
     budgets.heldWholeBytes = 8 * 1024;
     budgets.slabPipelineBytes = 64 * 1024;
+    budgets.gridSlabPipelineBytes = 16 * 1024;
     budgets.heldVolumePipelineBytes = 64 * 1024;
     return budgets;
 }

@@ -2,9 +2,9 @@
  * call, as a value. planSweep decides it from the array's shape, the
  * count and how many held entries match; schedules.cpp carries it out;
  * the tests check the plan of each array they were written for. A plan is
- * a schedule, the free sweep's, and the restore step a held call runs
- * after each of its column-kernel calls. Each kind has its own fields,
- * and only its own mean anything. */
+ * a schedule, run by the same runner for free and held calls, and the
+ * restore step a held call runs after each of its column-kernel calls.
+ * Each kind has its own fields, and only its own mean anything. */
 #ifndef DISTRELAX_SWEEP_PLAN_H
 #define DISTRELAX_SWEEP_PLAN_H
 

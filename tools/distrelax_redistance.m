@@ -26,10 +26,11 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band, form)
 %   cells of the interface, as from the exact distance, where from the
 %   default form, whose distances are second order, it does not converge
 %   at all (the README's comparison). It needs 6 nodes along each axis;
-%   with fewer it is the default form. Where PHI0 is not smooth (corners, two interfaces under
-%   two cells apart) its distances are first order in the maximum, as any
-%   interpolant's are, and still nearer than the default form's; it is
-%   never NaN where PHI0 is not, and no held node changes sign. 'crossings'
+%   with fewer it is the default form. Where PHI0 is not smooth (corners,
+%   two interfaces under two cells apart) its distances are first order in
+%   the maximum, as any interpolant's are, and still nearer than the
+%   default form's; it is never NaN where PHI0 is not, and no held node
+%   changes sign. 'crossings'
 %   names the default form. Use 'closest' where the curvature, or the
 %   distance next to the interface, must be accurate: surface tension, a
 %   curvature-driven flow, a fine grid's convergence study. It costs more,
@@ -89,10 +90,9 @@ function [phi, held_mask] = distrelax_redistance (phi0, count, step_band, form)
            'distrelax_redistance needs 3 inputs, PHI0, COUNT and [DT EPSILON]; given %d.', nargin);
   end
   if (~ (isa (phi0, 'double') && isreal (phi0) && ~ issparse (phi0) && ndims (phi0) <= 3))
-    dims = sprintf ('%dx', size (phi0));
     error ('distrelax:badGrid', ...
            'PHI0 (input 1) must be a real full double array with at most 3 dimensions; given a %s %s array.', ...
-           dims(1:end-1), class (phi0));
+           describe_size (size (phi0)), class (phi0));
   end
   closest = nargin > 3 && is_closest_form (form);
   % COUNT and [DT EPSILON] are checked by the module, in the one call below.
@@ -137,6 +137,7 @@ function yes = is_closest_form (form)
   yes = strcmp (text, 'closest');
 end
 
+% A size as "3x4x5".
 function text = describe_size (dims)
   text = [sprintf('%dx', dims(1:end-1)) sprintf('%d', dims(end))];
 end

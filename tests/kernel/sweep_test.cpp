@@ -407,6 +407,20 @@ TEST_P(EveryPath, MatchesTranscriptionOnTallGridsInSlabs)
     EXPECT_TRUE(severalPasses && raggedLastSlab) << "the shapes no longer reach every part of the slabs";
 }
 
+/* A case relaxed to a plan the test builds, with the entries of its held
+ * list that match (none where `withHeld` is false). */
+std::vector<double> relaxedWithPlan(const RelaxCase &c, const SweepPlan &plan, bool withHeld = true)
+{
+    std::vector<double> grid = c.grid, snapshot(grid.size(), NAN);
+    GridView g = {c.rows, c.cols, 1, grid.data()};
+    SweepSettings settings = {caseIterations(c), c.timeStep, c.bandWidth};
+    HeldNodeList none = {nullptr, 0};
+    CallPlan call = planCall(g, settings, withHeld ? heldOf(c) : none, defaultCacheBudgets());
+    call.sweep = plan;
+    relaxGridWithPlan(g, settings, call, snapshot.data());
+    return grid;
+}
+
 /* A plan whose depth is 0 (no planner makes one) runs passes of one
  * iteration, not none forever: every pipelined kind, built here. */
 TEST_P(EveryPath, PlansOfDepthZeroRunPassesOfOne)
@@ -434,18 +448,12 @@ TEST_P(EveryPath, PlansOfDepthZeroRunPassesOfOne)
                                {sweepSlabPipeline, restoreSlabRowCursors, 4}};
     for (const DepthZero &p : plans) {
         const bool held = p.restore != restoreNothing;
-        std::vector<double> grid = c.grid, snapshot(grid.size(), NAN);
-        GridView g = {c.rows, c.cols, 1, grid.data()};
-        SweepSettings settings = {caseIterations(c), c.timeStep, c.bandWidth};
-        HeldNodeList list = {held ? c.held.data() : nullptr, held ? (int32_t)c.held.size() : 0};
-        CallPlan call = planCall(g, settings, list, defaultCacheBudgets());
-        call.sweep = SweepPlan{};
-        call.sweep.kind = p.kind;
-        call.sweep.gridPipeline.chunkColumns = 1;
-        call.sweep.slabPipeline.slabColumns = p.slabColumns;
-        call.sweep.restore = p.restore;
-        relaxGridWithPlan(g, settings, call, snapshot.data());
-        EXPECT_EQ(firstDifference(held ? want : wantFree, grid), -1)
+        SweepPlan plan = {};
+        plan.kind = p.kind;
+        plan.gridPipeline.chunkColumns = 1;
+        plan.slabPipeline.slabColumns = p.slabColumns;
+        plan.restore = p.restore;
+        EXPECT_EQ(firstDifference(held ? want : wantFree, relaxedWithPlan(c, plan, held)), -1)
             << "plan kind " << p.kind << ", restore " << p.restore;
     }
 }
@@ -495,19 +503,14 @@ TEST_P(EveryPath, SortedPositionsFillingTheStacksRoomMatchTranscription)
             c.count = 7;
             c.timeStep = 0.45;
             c.bandWidth = 1.5;
-            std::vector<double> grid = c.grid, snapshot(grid.size(), NAN);
-            GridView g = {c.rows, c.cols, 1, grid.data()};
-            SweepSettings settings = {caseIterations(c), c.timeStep, c.bandWidth};
-            CallPlan call = planCall(g, settings, heldOf(c), defaultCacheBudgets());
-            call.sweep = SweepPlan{};
-            call.sweep.kind = sweepGridPipeline;
-            call.sweep.gridPipeline.depth = 3;
-            call.sweep.gridPipeline.chunkColumns = 2;
-            call.sweep.restore = restoreSortedPositions;
-            relaxGridWithPlan(g, settings, call, snapshot.data());
+            SweepPlan plan = {};
+            plan.kind = sweepGridPipeline;
+            plan.gridPipeline.depth = 3;
+            plan.gridPipeline.chunkColumns = 2;
+            plan.restore = restoreSortedPositions;
             const std::vector<double> want = referenceRelaxed(
                 c.rows, c.cols, c.grid, caseIterations(c), c.timeStep, c.bandWidth, c.held);
-            EXPECT_EQ(firstDifference(want, grid), -1) << c.name;
+            EXPECT_EQ(firstDifference(want, relaxedWithPlan(c, plan)), -1) << c.name;
         }
 }
 

@@ -51,18 +51,36 @@ inline void sweepAndRestore(const ColumnSweep &sweep, BufferPair now, int32_t s,
     }
 }
 
-/* sweepWhole: one whole sweep per iteration, page by page. */
+/* `iterations` iterations from buffers.read in passes of up to `depth`,
+ * each pass(pair, run) between the restore step's beginPass and
+ * endPass. */
+template <class Restore, class Pass>
+inline void runRestoredPasses(BufferPair buffers, int32_t iterations, int32_t depth,
+                              Restore &restore, Pass pass)
+{
+    runInPasses(buffers, iterations, depth, [&](BufferPair pair, int32_t run) {
+        restore.beginPass(pair, run);
+        pass(pair, run);
+        restore.endPass();
+    });
+}
+
+/* Every interior column of every interior page, one iteration from
+ * pair.read, page by page. */
+template <class Restore>
+inline void sweepWholeAndRestore(const ColumnSweep &sweep, BufferPair pair, Restore &restore)
+{
+    for (int32_t k = firstPage(sweep); k <= lastPage(sweep); ++k)
+        sweepAndRestore(sweep, pair, 0, k, 1, sweep.cols - 1, restore);
+}
+
+/* sweepWhole: one whole sweep per iteration, a pass each. */
 template <class Restore>
 void runWholeSweeps(BufferPair buffers, int32_t iterations, const ColumnSweep &sweep,
                     Restore &restore)
 {
-    for (int32_t s = 0; s < iterations; ++s) {
-        const BufferPair now = afterSteps(buffers, s);
-        restore.beginPass(now, 1);
-        for (int32_t k = firstPage(sweep); k <= lastPage(sweep); ++k)
-            sweepAndRestore(sweep, now, 0, k, 1, sweep.cols - 1, restore);
-        restore.endPass();
-    }
+    runRestoredPasses(buffers, iterations, 1, restore,
+                      [&](BufferPair pair, int32_t) { sweepWholeAndRestore(sweep, pair, restore); });
 }
 
 /* sweepGridPipeline: depth iterations of a grid from pair.read in each
@@ -77,15 +95,14 @@ template <class Restore>
 void runGridPipeline(BufferPair buffers, int32_t iterations, GridPipeline plan,
                      const ColumnSweep &sweep, Restore &restore)
 {
-    runInPasses(buffers, iterations, plan.depth, [&](BufferPair pair, int32_t run) {
-        restore.beginPass(pair, run);
-        if (run == 1)
-            sweepAndRestore(sweep, pair, 0, 0, 1, sweep.cols - 1, restore);
-        else
-            visitGridChunks(sweep, run, plan.chunkColumns, [&](int32_t s, int32_t first, int32_t width) {
-                sweepAndRestore(sweep, afterSteps(pair, s), s, 0, first, first + width, restore);
-            });
-        restore.endPass();
+    runRestoredPasses(buffers, iterations, plan.depth, restore, [&](BufferPair pair, int32_t run) {
+        if (run == 1) {
+            sweepWholeAndRestore(sweep, pair, restore);
+            return;
+        }
+        visitGridChunks(sweep, run, plan.chunkColumns, [&](int32_t s, int32_t first, int32_t width) {
+            sweepAndRestore(sweep, afterSteps(pair, s), s, 0, first, first + width, restore);
+        });
     });
 }
 
@@ -105,8 +122,7 @@ template <class Restore>
 void runSlabPipeline(BufferPair buffers, int32_t iterations, SlabPipeline plan,
                      const ColumnSweep &sweep, Restore &restore)
 {
-    runInPasses(buffers, iterations, plan.depth, [&](BufferPair pair, int32_t run) {
-        restore.beginPass(pair, run);
+    runRestoredPasses(buffers, iterations, plan.depth, restore, [&](BufferPair pair, int32_t run) {
         visitSlabs(
             sweep, run, plan.slabColumns,
             [&](int32_t j0, int32_t s, int32_t k, int32_t from, int32_t to) {
@@ -114,7 +130,6 @@ void runSlabPipeline(BufferPair buffers, int32_t iterations, SlabPipeline plan,
                 sweepAndRestore(sweep, afterSteps(pair, s), s, k, from, to, restore);
             },
             [&](int32_t j0) { restore.slabDone(j0); });
-        restore.endPass();
     });
 }
 

@@ -102,10 +102,9 @@ SweepPlan planFreeGrid(int32_t rows, int32_t cols, int32_t iterations, const Cac
         return planOfKind(sweepWhole);
     const int32_t perCall = tuning::pipelineNodesPerCall / rows;
     const int32_t chunk = perCall < 1 ? 1 : perCall;
-    const int32_t depth =
-        clampedDepth(budgets.pipelineBytes / (2 * bothBuffersBytes(rows, chunk)) - 1, iterations);
-    const int32_t fullDepth =
-        clampedDepth(budgets.pipelineBytes / (2 * bothBuffersBytes(rows, chunk)) - 1, maxPipelineDepth);
+    const int64_t fitting = budgets.pipelineBytes / (2 * bothBuffersBytes(rows, chunk)) - 1;
+    const int32_t depth = clampedDepth(fitting, iterations);
+    const int32_t fullDepth = clampedDepth(fitting, maxPipelineDepth);
     if (fullDepth < tuning::gridSlabsBelowDepth) {
         CacheBudgets nearBudgets = budgets;
         nearBudgets.slabPipelineBytes = budgets.gridSlabPipelineBytes;
@@ -142,8 +141,8 @@ int32_t heldVolumeDepth(int32_t rows, int32_t cols, int32_t pages, int32_t itera
 
 /* Whether a held volume's pages are too large to run several deep: the
  * volume beyond a core's second-level cache (where heldVolumeDepth is 1
- * for another reason), its pages restored in blocks, more columns than a
- * block has, and its pages' pipeline, given every iteration it could
+ * for another reason), its pages beyond heldWholeBytes, more columns than
+ * a slab has, and its pages' pipeline, given every iteration it could
  * take, fewer than heldSlabsBelowDepth deep. */
 bool heldPagesRunShallow(int32_t rows, int32_t cols, int32_t pages, const CacheBudgets &budgets)
 {
@@ -182,12 +181,11 @@ int32_t heldSlabDepth(int32_t rows, int32_t cols, int32_t pages, int32_t slab,
  * grid's bookkeeping by row spans its columns, which a pipeline over its
  * chunks would take apart), and a volume whose pages are too large to run
  * several deep. A dense list is put back there from its bits by column
- * where the borrowed column has the room. A short
- * list on a grid the free sweep pipelines as deep as those slabs would go
- * takes the free grid's own pipeline (restoreSortedPositions), which
- * brings each column into the cache once a pass where slabs bring in
- * depth + 1 more for each slab: its positions fit on the stack, sorted
- * into the chunks' order. */
+ * where the borrowed column has the room. A short list on a grid the free
+ * sweep pipelines as deep as those slabs would go takes the free grid's
+ * own pipeline (restoreSortedPositions), which brings each column into
+ * the cache once a pass where slabs bring in depth + 1 more for each
+ * slab: its positions fit on the stack, sorted into the chunks' order. */
 SweepPlan planHeld(int32_t rows, int32_t cols, int32_t pages, int32_t iterations,
                    int32_t matchedHeld, const CacheBudgets &budgets)
 {
